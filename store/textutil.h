@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 // Copies `src` into `dst` of `size` bytes; true when all of it fitted. Nothing is written
@@ -20,7 +21,10 @@ bool SafeAppend(char (&dst)[N], std::string_view src) noexcept {
   return SafeAppend(dst, N, src);
 }
 
-#if defined(__GNUC__)
+#if defined(__MINGW_PRINTF_FORMAT)
+// mingw's C99-conforming stdio, which C++ builds use, checks as gnu_printf.
+#define TAVRIN_PRINTF(fmt, args) __attribute__((format(__MINGW_PRINTF_FORMAT, fmt, args)))
+#elif defined(__GNUC__)
 #define TAVRIN_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 #else
 #define TAVRIN_PRINTF(fmt, args)
