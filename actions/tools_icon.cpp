@@ -1,0 +1,95 @@
+// Icons of icon locations and of file types.
+#include "tools.h"
+
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "handle.h"
+#include "store/textutil.h"
+
+namespace {
+
+HICON LoadOwnIcon(int iResourceId, int cxy) noexcept {
+  // The identifier is a 16-bit resource number, whatever the stored index held.
+  const auto wId = static_cast<WORD>(static_cast<unsigned>(iResourceId) & 0xFFFFu);
+  HANDLE h = ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(wId), IMAGE_ICON, cxy, cxy,
+                          LR_DEFAULTSIZE);
+  return static_cast<HICON>(h);
+}
+
+// The default value of a key of HKEY_CLASSES_ROOT, always terminated; false when missing.
+bool ReadClassesRootDefault(LPCSTR lpszSubKey, char (&szValue)[kPathBufferSize]) noexcept {
+  HKEY hKey = nullptr;
+  if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, lpszSubKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS) return false;
+  RegKey key(hKey);
+  std::memset(szValue, 0, sizeof szValue);
+  LONG cbValue = static_cast<LONG>(sizeof szValue);
+  if (::RegQueryValueA(key.get(), nullptr, szValue, &cbValue) != ERROR_SUCCESS) {
+    szValue[0] = '\0';
+    return false;
+  }
+  // A value stored without its terminator still ends inside the buffer.
+  szValue[sizeof szValue - 1] = '\0';
+  return szValue[0] != '\0';
+}
+
+}  // namespace
+
+int LoadItemIcon(int iIconIndex, LPCSTR lpszIconFile, HICON* phLargeIcon, HICON* phSmallIcon) noexcept {
+  if (phLargeIcon) *phLargeIcon = nullptr;
+  if (phSmallIcon) *phSmallIcon = nullptr;
+  constexpr int cxLarge = 32;
+  if (iIconIndex < 0 && (lpszIconFile == nullptr || lpszIconFile[0] == '\0')) {
+    const int iResourceId = static_cast<int>(0u - static_cast<unsigned>(iIconIndex));
+    if (phLargeIcon) *phLargeIcon = LoadOwnIcon(iResourceId, cxLarge);
+    if (phSmallIcon) *phSmallIcon = LoadOwnIcon(iResourceId, 16);
+  } else if (lpszIconFile != nullptr && lpszIconFile[0] != '\0' && (phLargeIcon || phSmallIcon)) {
+    ::ExtractIconExA(lpszIconFile, iIconIndex, phLargeIcon, phSmallIcon, 1);
+  }
+  if (phLargeIcon && *phLargeIcon == nullptr) *phLargeIcon = LoadOwnIcon(kDefaultItemIconId, cxLarge);
+  if (phSmallIcon && *phSmallIcon == nullptr) *phSmallIcon = LoadOwnIcon(kDefaultItemIconId, 16);
+  return 1;
+}
+
+void GetAssociatedIconInfo(LPCSTR lpszPath, LPSTR lpszIconFile, int* piIconIndex) noexcept {
+  SafeCopy(lpszIconFile, kPathBufferSize, "shell32.dll");
+  *piIconIndex = 0;
+
+  const char* extension = nullptr;
+  for (const char* p = lpszPath; *p != '\0'; p = ::CharNextA(p)) {
+    if (*p == '.') extension = p;
+  }
+  if (extension == nullptr) return;
+
+  char szValue[kPathBufferSize];
+  if (!ReadClassesRootDefault(extension, szValue)) return;
+  char szKey[kPathBufferSize + 16];
+  if (!SafeFormat(szKey, sizeof szKey, "%s\\DefaultIcon", szValue)) return;
+  if (!ReadClassesRootDefault(szKey, szValue)) return;
+
+  if (std::strcmp(szValue, "%1") == 0) {
+    // The file carries its own icon; a program without one gets the shell's generic
+    // program icon.
+    const auto count = reinterpret_cast<UINT_PTR>(::ExtractIconA(::GetModuleHandleA(nullptr), lpszPath, UINT_MAX));
+    if (count > 0 && count != reinterpret_cast<UINT_PTR>(INVALID_HANDLE_VALUE)) {
+      if (SafeCopy(lpszIconFile, kPathBufferSize, lpszPath)) {
+        *piIconIndex = 0;
+      } else {
+        SafeCopy(lpszIconFile, kPathBufferSize, "shell32.dll");
+      }
+    } else if (::SHGetFileInfoA(lpszPath, 0, nullptr, 0, SHGFI_EXETYPE) != 0) {
+      *piIconIndex = 2;
+    }
+  }
+
+  const char* comma = nullptr;
+  for (const char* p = szValue; *p != '\0'; p = ::CharNextA(p)) {
+    if (*p == ',') comma = p;
+  }
+  if (comma != nullptr) {
+    SafeCopy(lpszIconFile, kPathBufferSize, std::string_view(szValue, static_cast<std::size_t>(comma - szValue)));
+    *piIconIndex = static_cast<int>(std::strtol(comma + 1, nullptr, 10));
+  }
+}
