@@ -1,0 +1,165 @@
+// The executor's entry: one instance per desktop, the data file's path and seed, the hidden
+// window that owns every hot key, and its message loop.
+#include <cstring>
+
+#include "executor.h"
+#include "store/filename.h"
+#include "store/textutil.h"
+
+HINSTANCE g_hExecutorInstance = nullptr;
+HWND g_hExecutorWindow = nullptr;
+char g_szDataFilePath[MAX_PATH] = {};
+UINT g_uTaskbarCreatedMessage = 0;
+
+namespace {
+
+constexpr char kSampleFileName[] = "Sample.dat";
+constexpr char kUnloadSwitch[] = " -u";
+
+// The whole command line (program name included), so that " -u" is found with its space
+// however the program was started.
+bool CommandLineEndsWithUnloadSwitch() noexcept {
+  const char* lpszCommandLine = GetCommandLineA();
+  if (lpszCommandLine == nullptr) return false;
+  const std::size_t cchLine = std::strlen(lpszCommandLine);
+  const std::size_t cchSwitch = sizeof kUnloadSwitch - 1;
+  if (cchLine < cchSwitch) return false;
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, lpszCommandLine + cchLine - cchSwitch,
+                        static_cast<int>(cchSwitch), kUnloadSwitch,
+                        static_cast<int>(cchSwitch)) == CSTR_EQUAL;
+}
+
+void ComputeDataFilePath() noexcept {
+  char szModule[MAX_PATH] = {};
+  const DWORD cchModule = GetModuleFileNameA(nullptr, szModule, MAX_PATH);
+  if (cchModule == 0 || cchModule >= MAX_PATH) szModule[0] = '\0';
+  char szUser[257] = {};  // UNLEN + 1
+  DWORD cchUser = sizeof szUser;
+  const bool bHaveUser = GetUserNameA(szUser, &cchUser) != 0;
+  if (!MakeDataFilePath(szModule, bHaveUser ? szUser : nullptr, g_szDataFilePath, sizeof g_szDataFilePath)) {
+    g_szDataFilePath[0] = '\0';
+  }
+}
+
+// A new user starts with the sample shortcuts; an existing file is never overwritten.
+void SeedDataFile() noexcept {
+  if (g_szDataFilePath[0] == '\0') return;
+  char szSample[MAX_PATH] = {};
+  if (!GetModuleFolder(g_szDataFilePath, szSample, sizeof szSample)) return;
+  if (!SafeAppend(szSample, kSampleFileName)) return;
+  (void)CopyFileA(szSample, g_szDataFilePath, TRUE);
+}
+
+LRESULT MainWnd_WM_CREATE(HWND hWnd) noexcept {
+  g_hExecutorWindow = hWnd;
+  if (IsTrayIconVisible()) (void)AddTrayIcon(hWnd);
+  LoadHotKeys();
+  return 0;
+}
+
+LRESULT MainWnd_WM_DESTROY(HWND hWnd) noexcept {
+  UnloadHotKeys();
+  DeleteTrayIcon(hWnd);
+  PostQuitMessage(0);
+  return 0;
+}
+
+LRESULT MainWnd_WM_HOTKEY(WPARAM wParam) noexcept {
+  ExecuteHotKey(static_cast<std::uint32_t>(wParam));
+  return 0;
+}
+
+LRESULT MainWnd_WM_TRAYNOTIFY(HWND hWnd, LPARAM lParam) noexcept {
+  switch (static_cast<UINT>(lParam)) {
+    case WM_LBUTTONDBLCLK:
+      StartSettingsProgram();
+      break;
+    case WM_RBUTTONUP:
+      ShowTrayMenu(hWnd);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT MainWnd_WM_TRAYICONCHANGED(HWND hWnd) noexcept {
+  if (IsTrayIconVisible()) {
+    (void)AddTrayIcon(hWnd);
+  } else {
+    DeleteTrayIcon(hWnd);
+  }
+  return 0;
+}
+
+LRESULT CALLBACK MainWnd_WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_CREATE:
+      return MainWnd_WM_CREATE(hWnd);
+    case WM_DESTROY:
+      return MainWnd_WM_DESTROY(hWnd);
+    case WM_HOTKEY:
+      return MainWnd_WM_HOTKEY(wParam);
+    case WM_TRAYNOTIFY:
+      return MainWnd_WM_TRAYNOTIFY(hWnd, lParam);
+    case WM_DATAFILEUPDATED:
+      ReloadRequest();
+      return 0;
+    case WM_REGISTERHOTKEYS:
+      LoadRequest();
+      return 0;
+    case WM_UNREGISTERHOTKEYS:
+      UnloadRequest();
+      return 0;
+    case WM_TRAYICONCHANGED:
+      return MainWnd_WM_TRAYICONCHANGED(hWnd);
+    default:
+      break;
+  }
+  // The shell has restarted: its new taskbar knows no icons yet. The registered message's
+  // identifier is not a constant, so it cannot be a case label.
+  if (uMsg == g_uTaskbarCreatedMessage && g_uTaskbarCreatedMessage != 0) {
+    if (IsTrayIconVisible()) (void)AddTrayIcon(hWnd);
+  }
+  return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+bool CreateExecutorWindow(HINSTANCE hInstance) noexcept {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = MainWnd_WndProc;
+  wc.hInstance = hInstance;
+  wc.lpszClassName = kExecutorWindowName;
+  if (RegisterClassExA(&wc) == 0) return false;
+  HWND hWnd = CreateWindowExA(0, kExecutorWindowName, kExecutorWindowName, 0, 0, 0, 0, 0, nullptr, nullptr,
+                              hInstance, nullptr);
+  if (hWnd == nullptr) return false;
+  (void)ShowWindow(hWnd, SW_HIDE);
+  return true;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR /*lpCmdLine*/, int /*nCmdShow*/) {
+  HWND hRunning = FindWindowA(kExecutorWindowName, kExecutorWindowName);
+  if (CommandLineEndsWithUnloadSwitch()) {
+    // SendMessage returns once the running executor has destroyed its window.
+    if (hRunning != nullptr) (void)SendMessageA(hRunning, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (hRunning != nullptr) return 0;
+
+  g_hExecutorInstance = hInstance;
+  if (!InitExecutorsTable()) return 0;
+  ComputeDataFilePath();
+  SeedDataFile();
+  if (!CreateExecutorWindow(hInstance)) return 0;
+  g_uTaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+
+  MSG msg{};
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}

@@ -1,0 +1,134 @@
+// The notification-area icon, its menu, and starting the settings program.
+#include "executor.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "handle.h"
+#include "store/textutil.h"
+
+namespace {
+
+constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
+constexpr char kTrayIconValue[] = "IsTrayIconVisible";
+constexpr char kTrayTip[] = "Tavrin";
+constexpr char kSettingsProgram[] = "tavrin.exe";
+
+// The first form of the tray data (88 bytes in a 32-bit build): every shell since the
+// first one takes it, and the executor needs nothing of the later forms.
+constexpr DWORD kNotifyIconDataSize = NOTIFYICONDATAA_V1_SIZE;
+#if !defined(_WIN64)
+static_assert(kNotifyIconDataSize == 88);
+#endif
+
+using ShellNotifyIconProc = BOOL(WINAPI*)(DWORD dwMessage, NOTIFYICONDATAA* lpData);
+
+// shell32 is loaded only for the call: the executor runs from log-on, possibly before
+// the shell is there, and must go on without a tray when the entry cannot be found.
+void CallShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* lpData) noexcept {
+  UniqueLibrary hShell(LoadLibraryA("shell32.dll"));
+  if (!hShell) return;
+  const FARPROC lpProc = GetProcAddress(hShell.Get(), "Shell_NotifyIcon");
+  if (lpProc == nullptr) return;
+  ShellNotifyIconProc pfnNotify;
+  static_assert(sizeof pfnNotify == sizeof lpProc);
+  std::memcpy(&pfnNotify, &lpProc, sizeof pfnNotify);
+  (void)pfnNotify(dwMessage, lpData);
+}
+
+}  // namespace
+
+bool IsTrayIconVisible() noexcept {
+  HKEY hKeyRaw = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hKeyRaw) != ERROR_SUCCESS) {
+    return true;
+  }
+  UniqueRegKey hKey(hKeyRaw);
+  DWORD dwType = 0;
+  DWORD dwValue = 0;
+  DWORD cbValue = sizeof dwValue;
+  if (RegQueryValueExA(hKey.Get(), kTrayIconValue, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue),
+                       &cbValue) != ERROR_SUCCESS ||
+      dwType != REG_DWORD || cbValue != sizeof dwValue) {
+    return true;
+  }
+  return dwValue != 0;
+}
+
+int AddTrayIcon(HWND hWnd) noexcept {
+  UniqueIcon hIcon(static_cast<HICON>(LoadImageA(g_hExecutorInstance, MAKEINTRESOURCEA(IDI_EXECUTOR), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), 0)));
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = kNotifyIconDataSize;
+  nid.hWnd = hWnd;
+  nid.uID = 0;
+  nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  nid.uCallbackMessage = WM_TRAYNOTIFY;
+  nid.hIcon = hIcon.Get();
+  // The first form of the structure holds 64 characters of tip.
+  (void)SafeCopy(nid.szTip, 64, kTrayTip);
+  // The shell keeps its own copy of the icon; ours goes when this function returns.
+  CallShellNotifyIcon(NIM_ADD, &nid);
+  return 1;
+}
+
+void DeleteTrayIcon(HWND hWnd) noexcept {
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = kNotifyIconDataSize;
+  nid.hWnd = hWnd;
+  nid.uID = 0;
+  CallShellNotifyIcon(NIM_DELETE, &nid);
+}
+
+void ShowTrayMenu(HWND hWnd) noexcept {
+  UniqueMenu hMenu(LoadMenuA(g_hExecutorInstance, MAKEINTRESOURCEA(IDM_TRAYMENU)));
+  if (!hMenu) return;
+  HMENU hPopup = GetSubMenu(hMenu.Get(), 0);
+  if (hPopup == nullptr) return;
+
+  MENUITEMINFOA mii{};
+  mii.cbSize = sizeof mii;
+  mii.fMask = MIIM_STATE;
+  mii.fState = MFS_DEFAULT;
+  (void)SetMenuItemInfoA(hPopup, IDM_SETUP, FALSE, &mii);
+
+  POINT pt{};
+  (void)GetCursorPos(&pt);
+  // Without the foreground the menu would not close when the user clicks elsewhere.
+  (void)SetForegroundWindow(hWnd);
+  const UINT uId = static_cast<UINT>(
+      TrackPopupMenu(hPopup, TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y, 0, hWnd, nullptr));
+  // The posted message makes the menu go away properly on the next click (a known shell quirk).
+  (void)PostMessageA(hWnd, WM_NULL, 0, 0);
+  if (uId != 0) ProcessTrayMenuCommand(hWnd, uId);
+}
+
+void ProcessTrayMenuCommand(HWND hWnd, UINT uId) noexcept {
+  switch (uId) {
+    case IDM_SETUP:
+      StartSettingsProgram();
+      break;
+    case IDM_EXIT:
+      (void)DestroyWindow(hWnd);
+      break;
+    default:
+      break;
+  }
+}
+
+void StartSettingsProgram() noexcept {
+  // No application name: the system then looks for the program in the executor's own
+  // folder first. CreateProcess may write into the command line, so it gets a copy.
+  char szCommandLine[sizeof kSettingsProgram];
+  (void)SafeCopy(szCommandLine, kSettingsProgram);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessA(nullptr, szCommandLine, nullptr, nullptr, FALSE,
+                     CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+}
