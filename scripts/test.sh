@@ -46,11 +46,26 @@ count() {
 
 fail() { failures+=("$1"); }
 
+# Configures and builds one preset; the logs stay in build/test-logs.
+build() {
+  local preset=$1
+  if ! cmake --preset "$preset" >"$logs/$preset-configure.log" 2>&1; then
+    tail -30 "$logs/$preset-configure.log"
+    return 1
+  fi
+  if ! cmake --build --preset "$preset" >"$logs/$preset-build.log" 2>&1; then
+    grep -E 'error|warning' "$logs/$preset-build.log" | head -40
+    tail -10 "$logs/$preset-build.log"
+    return 1
+  fi
+  tail -1 "$logs/$preset-build.log"
+}
+
 logs=$root/build/test-logs
 mkdir -p "$logs"
 
 step "native build (clang, ASan + UBSan)"
-if cmake --preset native >"$logs/native-configure.log" 2>&1 && cmake --build --preset native 2>&1 | tail -3; then
+if build native; then
   step "native unit tests"
   ctest --preset native -j "$(nproc)" 2>&1 | tee "$logs/native-ctest.log" | tail -15
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "native unit tests"
@@ -60,27 +75,24 @@ if cmake --preset native >"$logs/native-configure.log" 2>&1 && cmake --build --p
     if scripts/fuzz.sh --seconds 15 build/native; then passed=$((passed + 1)); else failed=$((failed + 1)); fail "fuzzers"; fi
   fi
 else
-  cat "$logs/native-configure.log" | tail -20
   fail "native build"; failed=$((failed + 1))
 fi
 
 step "windows-x86 build (compile check)"
-if cmake --preset windows-x86 >"$logs/x86-configure.log" 2>&1 && cmake --build --preset windows-x86 2>&1 | tail -3 \
-   && [ "${PIPESTATUS[0]}" -eq 0 ]; then
+if build windows-x86; then
   passed=$((passed + 1))
 else
-  tail -20 "$logs/x86-configure.log"; fail "windows-x86 build"; failed=$((failed + 1))
+  fail "windows-x86 build"; failed=$((failed + 1))
 fi
 
 step "windows-x64 build"
-if cmake --preset windows-x64 >"$logs/x64-configure.log" 2>&1 && cmake --build --preset windows-x64 2>&1 | tail -3 \
-   && [ "${PIPESTATUS[0]}" -eq 0 ]; then
+if build windows-x64; then
   step "Windows tests under Wine"
   tests/e2e/run-windows-tests.sh build/windows-x64 2>&1 | tee "$logs/windows-ctest.log" | tail -40
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "Windows tests"
   count "$logs/windows-ctest.log"
 else
-  tail -20 "$logs/x64-configure.log"; fail "windows-x64 build"; failed=$((failed + 1))
+  fail "windows-x64 build"; failed=$((failed + 1))
 fi
 
 step "done"
