@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "handle.h"
+#include "tools_handle.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int AllocBufferAndGetTrimmedCtrlText(HWND hDlg, int nCtrlId, LPSTR* lplpszText) 
 
 int CheckEditboxAndSetWizButtons(HWND hPage, int nEditId, BOOL bTrim) noexcept {
   std::size_t cbSize = 0;
-  HeapBlock block(ReadControlText(hPage, nEditId, &cbSize));
+  tools::HeapBlock block(ReadControlText(hPage, nEditId, &cbSize));
   auto* text = static_cast<char*>(block.get());
   if (text != nullptr && bTrim) TrimString(text, cbSize);
   const bool bHasText = text != nullptr && text[0] != '\0';

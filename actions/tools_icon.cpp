@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "handle.h"
+#include "tools_handle.h"
 #include "store/textutil.h"
 
 namespace {
@@ -23,7 +23,7 @@ HICON LoadOwnIcon(int iResourceId, int cxy) noexcept {
 bool ReadClassesRootDefault(LPCSTR lpszSubKey, char (&szValue)[kPathBufferSize]) noexcept {
   HKEY hKey = nullptr;
   if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, lpszSubKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS) return false;
-  RegKey key(hKey);
+  tools::RegKey key(hKey);
   std::memset(szValue, 0, sizeof szValue);
   LONG cbValue = static_cast<LONG>(sizeof szValue);
   if (::RegQueryValueA(key.get(), nullptr, szValue, &cbValue) != ERROR_SUCCESS) {

@@ -7,6 +7,9 @@
 
 #include <utility>
 
+// Kept in a namespace of its own: the executor has an owner template of the same name.
+namespace tools {
+
 template <typename T, typename Close, T Invalid = T{}>
 class UniqueHandle {
  public:
@@ -70,3 +73,5 @@ class FileHandle {
  private:
   HANDLE h_;
 };
+
+}  // namespace tools
