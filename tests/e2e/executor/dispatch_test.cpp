@@ -1,0 +1,336 @@
+// The executor's dispatch inside one process: the test owns the window, the data file and
+// the operations in the executors table, and watches what each press hands over.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datafile_builder.h"
+#include "execute.h"
+#include "executor.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/textutil.h"
+
+// The product's entry file is not linked here; its globals are.
+HINSTANCE g_hExecutorInstance = nullptr;
+HWND g_hExecutorWindow = nullptr;
+char g_szDataFilePath[MAX_PATH] = {};
+UINT g_uTaskbarCreatedMessage = 0;
+
+namespace {
+
+constexpr UINT kMods = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+
+struct Observed {
+  std::vector<std::uint8_t> bytes;  // what the operation read, terminators included
+  const void* address = nullptr;
+  DWORD threadId = 0;
+};
+
+std::vector<Observed> gs_observed;
+CRITICAL_SECTION gs_lock;
+HANDLE gs_hRelease = nullptr;   // an operation that waits holds on until this is set
+HANDLE gs_hEntered = nullptr;   // set by the waiting operation once it runs
+std::size_t gs_cbToRead = 0;
+
+void Record(LPVOID lpActionData) {
+  Observed o;
+  o.address = lpActionData;
+  o.threadId = GetCurrentThreadId();
+  const auto* p = static_cast<const std::uint8_t*>(lpActionData);
+  o.bytes.assign(p, p + gs_cbToRead);
+  EnterCriticalSection(&gs_lock);
+  gs_observed.push_back(std::move(o));
+  LeaveCriticalSection(&gs_lock);
+}
+
+DWORD WINAPI Recording_Execute(LPVOID lpActionData) {
+  Record(lpActionData);
+  return 1;
+}
+
+DWORD WINAPI Waiting_Execute(LPVOID lpActionData) {
+  SetEvent(gs_hEntered);
+  WaitForSingleObject(gs_hRelease, 10000);
+  Record(lpActionData);  // reads after the window thread has dropped the held copy
+  return 1;
+}
+
+std::size_t ObservedCount() {
+  EnterCriticalSection(&gs_lock);
+  const std::size_t n = gs_observed.size();
+  LeaveCriticalSection(&gs_lock);
+  return n;
+}
+
+bool WaitForObserved(std::size_t count) {
+  for (int i = 0; i < 500 && ObservedCount() < count; ++i) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
+  return ObservedCount() >= count;
+}
+
+LRESULT CALLBACK TestWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_HOTKEY) {
+    ExecuteHotKey(static_cast<std::uint32_t>(wParam));
+    return 0;
+  }
+  return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+bool IsTaken(UINT mods, UINT vk) {
+  if (RegisterHotKey(nullptr, 0x7000, mods, vk)) {
+    UnregisterHotKey(nullptr, 0x7000);
+    return false;
+  }
+  return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
+}
+
+void WriteFileBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitializeCriticalSection(&gs_lock);
+    if (g_pExecutorsTable == nullptr) {
+    ASSERT_EQ(InitExecutorsTable(), 1);
+  }
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = TestWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TavrexecDispatchTest";
+    RegisterClassExA(&wc);
+  }
+
+  void SetUp() override {
+    gs_observed.clear();
+    gs_cbToRead = 0;
+    gs_hRelease = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    gs_hEntered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_hExecutorWindow = CreateWindowExA(0, "TavrexecDispatchTest", "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(g_hExecutorWindow, nullptr);
+    char szTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, szTemp);
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string path = std::string(szTemp) + "tavrexec-dispatch-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    std::replace(path.begin() + 3, path.end(), '/', '_');
+    path += ".tvr";
+    ASSERT_TRUE(SafeCopy(g_szDataFilePath, path));
+    for (EXECUTOR_ENTRY* e = g_pExecutorsTable; e != g_pExecutorsTable + g_uNumberOfExecutors; ++e) {
+      e->pfnExecute = Recording_Execute;
+    }
+  }
+
+  void TearDown() override {
+    SetEvent(gs_hRelease);
+    UnloadHotKeys();
+    DestroyWindow(g_hExecutorWindow);
+    DeleteFileA(g_szDataFilePath);
+    for (UINT i = 0; i < g_uNumberOfExecutors; ++i) (void)GetExecutorData(&g_pExecutorsTable[i], i);
+    CloseHandle(gs_hRelease);
+    CloseHandle(gs_hEntered);
+  }
+};
+
+TEST(ExecutorsTable, HoldsTheTwentyFiveTypesInRegistryOrder) {
+  EXPECT_EQ(GetNumberOfExecutors(), 25u);
+  for (UINT i = 0; i < 25; ++i) {
+    EXECUTOR_ENTRY entry{};
+    ASSERT_EQ(GetExecutorData(&entry, i), 1) << i;
+    EXPECT_TRUE(GuidEqual(entry.guidActionType, *g_arrActionTypeInfo[i].guid)) << g_arrActionTypeInfo[i].name;
+    EXPECT_NE(entry.pfnExecute, nullptr);
+  }
+  EXECUTOR_ENTRY untouched{};
+  untouched.pfnExecute = Recording_Execute;
+  EXPECT_EQ(GetExecutorData(&untouched, 25), 0);
+  EXPECT_EQ(untouched.pfnExecute, Recording_Execute);
+}
+
+TEST(ExecutorsTable, FindsEveryTypeAndNothingElse) {
+  EXPECT_EQ(FindExecutorIndex(GUID_STARTPROGRAM), g_pExecutorsTable == nullptr ? -1 : kTypeStartProgram);
+  if (g_pExecutorsTable == nullptr) {
+    ASSERT_EQ(InitExecutorsTable(), 1);
+  }
+  ASSERT_EQ(g_uNumberOfExecutors, 25u);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(FindExecutorIndex(*g_arrActionTypeInfo[i].guid), i);
+  Guid other = GUID_STARTPROGRAM;
+  other.Data4[7] ^= 1;
+  EXPECT_EQ(FindExecutorIndex(other), -1);
+  EXPECT_EQ(FindExecutorIndex(guidSignatureConst), -1);
+  EXPECT_EQ(FindExecutorIndex(Guid{}), -1);
+}
+
+TEST(ExecutorsTable, OperationsThatDoNothingYetReturnOne) {
+  const std::uint8_t zeros[32] = {};
+  const ExecutorOperation stubs[] = {
+      SendEmail_Execute, OpenURL_Execute, WindowSizing_Execute, MDIWindowSizing_Execute, DockWindow_Execute,
+      CascadeTileMDI_Execute, CascadeTileWindows_Execute, SetVideoMode_Execute, StartScreenSaver_Execute,
+      SizeMoveWindow_Execute, CDAudio_Execute, PasteText_Execute, SoundOnOff_Execute, MakeWindowTopmost_Execute,
+      VolumeControl_Execute, MonitorOnOff_Execute, WinampControl_Execute, PasteDateTime_Execute,
+      WMPControl_Execute, MicOnOff_Execute, Shutdown_Execute, ControlPanel_Execute};
+  static_assert(std::size(stubs) == 22);
+  for (ExecutorOperation op : stubs) EXPECT_EQ(op(const_cast<std::uint8_t*>(zeros)), 1u);
+}
+
+TEST_F(DispatchTest, PressRunsTheRecordsTypeWithAZeroPaddedCopyOfItsActionData) {
+  const std::vector<std::uint8_t> data2 = {'a', 'b', 'c'};  // no terminator on purpose
+  WriteFileBytes(g_szDataFilePath,
+                 BuildDataFile({{"zero", 1, kMods, VK_F5, GUID_OPENURL, {1, 0, 0, 0}},
+                                {"one", 1, kMods, VK_F6, GUID_SHUTDOWN, {2, 0, 0, 0}},
+                                {"two", 1, kMods, VK_F7, GUID_STARTPROGRAM, data2}}));
+  g_pExecutorsTable[kTypeOpenURL].pfnExecute = nullptr;  // must not be reached
+  g_pExecutorsTable[kTypeShutdown].pfnExecute = nullptr;
+  LoadHotKeys();
+  ASSERT_NE(g_lpDataFileCopy, nullptr);
+  gs_cbToRead = data2.size() + kActionDataPadding;
+
+  ExecuteHotKey(2);
+  ASSERT_TRUE(WaitForObserved(1));
+  const Observed& o = gs_observed[0];
+  std::vector<std::uint8_t> expected = data2;
+  expected.resize(data2.size() + kActionDataPadding, 0);
+  EXPECT_EQ(o.bytes, expected);
+  // A copy of its own, not the record inside the held file, and run on another thread.
+  const auto* lpHeld = g_lpDataFileCopy;
+  EXPECT_TRUE(o.address < lpHeld || o.address >= lpHeld + g_dwDataFileCopySize);
+  EXPECT_NE(o.threadId, GetCurrentThreadId());
+}
+
+TEST_F(DispatchTest, RealKeyPressReachesTheOperationOfItsRecord) {
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENFOLDER, {7, 0, 0, 0, 'x', 0}},
+                                                  {"b", 1, kMods, VK_F6, GUID_OPENDOCUMENT, {9, 0, 0, 0, 'y', 0, 0}}}));
+  LoadHotKeys();
+  gs_cbToRead = 6;
+  INPUT in[8] = {};
+  const WORD keys[] = {VK_CONTROL, VK_MENU, VK_SHIFT, VK_F6};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[7 - i].type = INPUT_KEYBOARD;
+    in[7 - i].ki.wVk = keys[i];
+    in[7 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  ASSERT_EQ(SendInput(8, in, sizeof(INPUT)), 8u);
+  ASSERT_TRUE(WaitForObserved(1));
+  EXPECT_EQ(gs_observed[0].bytes, (std::vector<std::uint8_t>{9, 0, 0, 0, 'y', 0}));
+}
+
+TEST_F(DispatchTest, CDAudioRunsOnTheWindowThread) {
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"cd", 1, kMods, VK_F5, GUID_CDAUDIO, {3, 0, 0, 0}}}));
+  LoadHotKeys();
+  gs_cbToRead = 4;
+  ExecuteHotKey(0);
+  // Already done when the dispatch returns.
+  ASSERT_EQ(ObservedCount(), 1u);
+  EXPECT_EQ(gs_observed[0].threadId, GetCurrentThreadId());
+  EXPECT_EQ(gs_observed[0].bytes, (std::vector<std::uint8_t>{3, 0, 0, 0}));
+}
+
+TEST_F(DispatchTest, RunningOperationKeepsItsDataAcrossUnloadAndReload) {
+  const std::vector<std::uint8_t> data = EncodeStartProgram(1, "C:\\long\\program.exe -x", "C:\\work");
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"p", 1, kMods, VK_F5, GUID_STARTPROGRAM, data}}));
+  g_pExecutorsTable[kTypeStartProgram].pfnExecute = Waiting_Execute;
+  LoadHotKeys();
+  gs_cbToRead = data.size();
+  ExecuteHotKey(0);
+  ASSERT_EQ(WaitForSingleObject(gs_hEntered, 5000), WAIT_OBJECT_0);
+  // The file changes and the held copy is dropped and re-read while the operation waits.
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"q", 1, kMods, VK_F5, GUID_STARTPROGRAM,
+                                                   EncodeStartProgram(0, "other.exe", "")}}));
+  ReloadRequest();
+  UnloadRequest();
+  SetEvent(gs_hRelease);
+  ASSERT_TRUE(WaitForObserved(1));
+  EXPECT_EQ(gs_observed[0].bytes, data);
+}
+
+TEST_F(DispatchTest, ShortOrEmptyActionDataReadsAsZeros) {
+  // A value type with 1 byte, a text type with none: the operation still finds its value and
+  // terminators inside its copy.
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"v", 1, kMods, VK_F5, GUID_WINDOWSIZING, {2}},
+                                                  {"t", 1, kMods, VK_F6, GUID_SENDEMAIL, {}}}));
+  LoadHotKeys();
+  gs_cbToRead = kActionDataPadding;
+  ExecuteHotKey(0);
+  ExecuteHotKey(1);
+  ASSERT_TRUE(WaitForObserved(2));
+  std::vector<std::uint8_t> one(kActionDataPadding, 0);
+  one[0] = 2;
+  const std::vector<std::uint8_t> none(kActionDataPadding, 0);
+  std::vector<std::vector<std::uint8_t>> got = {gs_observed[0].bytes, gs_observed[1].bytes};
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got[0], none);
+  EXPECT_EQ(got[1], one);
+}
+
+TEST_F(DispatchTest, UnknownTypeRegistersButDoesNothing) {
+  Guid unknown = GUID_STARTPROGRAM;
+  unknown.Data1 ^= 0x10000;
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"u", 1, kMods, VK_F8, unknown, {0, 0, 0, 0}}}));
+  LoadHotKeys();
+  EXPECT_TRUE(IsTaken(kMods, VK_F8));
+  ExecuteHotKey(0);
+  ExecuteHotKey(1);       // no such record
+  ExecuteHotKey(0xFFFFFFFFu);
+  Sleep(100);
+  EXPECT_EQ(ObservedCount(), 0u);
+}
+
+TEST_F(DispatchTest, RequestsFollowTheStateTable) {
+  const auto file = BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}},
+                                   {"b", 0, kMods, VK_F6, GUID_OPENURL, {0, 0, 0, 0}},
+                                   {"c", 1, kMods, VK_F7, GUID_OPENURL, {0, 0, 0, 0}}});
+  WriteFileBytes(g_szDataFilePath, {});
+  LoadHotKeys();  // empty file: nothing held
+  EXPECT_EQ(g_lpDataFileCopy, nullptr);
+  WriteFileBytes(g_szDataFilePath, file);
+  ReloadRequest();  // nothing held: stays empty
+  EXPECT_EQ(g_lpDataFileCopy, nullptr);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  LoadRequest();
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(IsTaken(kMods, VK_F6));
+  EXPECT_TRUE(IsTaken(kMods, VK_F7));
+  // A load while holding ignores the changed file.
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"x", 1, kMods, VK_F9, GUID_OPENURL, {0, 0, 0, 0}}}));
+  LoadRequest();
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(IsTaken(kMods, VK_F9));
+  UnloadRequest();
+  EXPECT_EQ(g_lpDataFileCopy, nullptr);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(IsTaken(kMods, VK_F7));
+  ReloadRequest();  // suspended: a reload does not bring the keys back
+  EXPECT_FALSE(IsTaken(kMods, VK_F9));
+  LoadRequest();
+  EXPECT_TRUE(IsTaken(kMods, VK_F9));
+}
+
+TEST_F(DispatchTest, HugeRecordCountUnloadsAtOnce) {
+  auto file = BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}});
+  SetHeaderField(&file, kCountOffset, 0xFFFFFFFFu);
+  SetHeaderField(&file, kFileSizeOffset, 0xFFFFFFFFu);
+  WriteFileBytes(g_szDataFilePath, file);
+  LoadHotKeys();
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  UnloadHotKeys();  // would make four billion calls if it trusted the count
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+}
+
+}  // namespace
