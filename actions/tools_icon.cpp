@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,7 +47,16 @@ int LoadItemIcon(int iIconIndex, LPCSTR lpszIconFile, HICON* phLargeIcon, HICON*
     if (phLargeIcon) *phLargeIcon = LoadOwnIcon(iResourceId, cxLarge);
     if (phSmallIcon) *phSmallIcon = LoadOwnIcon(iResourceId, 16);
   } else if (lpszIconFile != nullptr && lpszIconFile[0] != '\0' && (phLargeIcon || phSmallIcon)) {
-    ::ExtractIconExA(lpszIconFile, iIconIndex, phLargeIcon, phSmallIcon, 1);
+    // What ExtractIconExA leaves in its outputs after a failure differs between systems:
+    // take its icons only when it reports one extracted.
+    HICON hLarge = nullptr;
+    HICON hSmall = nullptr;
+    const UINT uCount = ::ExtractIconExA(lpszIconFile, iIconIndex, phLargeIcon ? &hLarge : nullptr,
+                                         phSmallIcon ? &hSmall : nullptr, 1);
+    if (uCount != 0 && uCount != UINT_MAX) {
+      if (phLargeIcon) *phLargeIcon = hLarge;
+      if (phSmallIcon) *phSmallIcon = hSmall;
+    }
   }
   if (phLargeIcon && *phLargeIcon == nullptr) *phLargeIcon = LoadOwnIcon(kDefaultItemIconId, cxLarge);
   if (phSmallIcon && *phSmallIcon == nullptr) *phSmallIcon = LoadOwnIcon(kDefaultItemIconId, 16);
