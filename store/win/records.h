@@ -1,0 +1,126 @@
+// The settings program's record store: the user's data file, open for the whole run and
+// mapped into memory, changed in place record by record.
+//
+// Record addresses point into the mapped view. Every operation that changes the file's
+// length (append, replacing action data with data of another length, delete) maps the
+// file again, after which every record address a caller still holds is stale: fetch it
+// again by number with GetRecordByNumber. AddNewObjectToFile returns the new record's
+// address in the new view.
+//
+// The field accessors take a record address and work the same on a record inside the
+// view and on a free-standing 560-byte fixed part in the process heap (the wizard's and
+// the property sheet's working copies).
+//
+// Results: 1 for success and 0 for failure unless said otherwise.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "store/data.h"
+
+// The open data file: opened for reading and writing, others may only read.
+extern HANDLE g_hDataFile;
+// The read-write mapping over the whole file; null while nothing is mapped.
+extern HANDLE g_hDataFileMapping;
+// The writable view; it starts with DATAFILE_HEADER, the records follow at offset 256.
+// Null while nothing is mapped (before MapDataFile, after CloseDataFileAndMapping, or
+// after the file could not be mapped again).
+extern std::uint8_t* g_lpDataFile;
+
+// Texts shown to the user (owned by no window, stop icon, the text also as caption).
+inline constexpr char kDataFileRefusedText[] = "Datafile can't be created or currupted";
+inline constexpr char kDataFileChangeFailedText[] =
+    "Datafile can't be changed.\n\nThe disk may be full, or the file can't be mapped "
+    "into memory again. Your last change was not saved.";
+inline constexpr char kDataFileLostText[] =
+    "Datafile can't be changed.\n\nThe file can't be mapped into memory again. Your "
+    "shortcuts are safe on disk; close Tavrin and start it again.";
+inline constexpr char kDataFileChangeFailedCaption[] = "Datafile can't be changed";
+
+// Opens the file at lpszPath (creating it when missing) and checks its header: an empty
+// file gets a fresh 256-byte header; a file shorter than 256 bytes or without the
+// signature is refused with kDataFileRefusedText and left untouched. 0 without a message
+// when the file cannot be opened (no right to create it, or another writer holds it).
+[[nodiscard]] int OpenDataFile(const char* lpszPath);
+
+// Sets the file's length to dwSize when dwSize is not 0 (growing or cutting it), then maps
+// the whole file. Call once after OpenDataFile with 0. Any earlier view and mapping are
+// released first. 0 when the file cannot be resized or mapped (nothing is mapped then).
+[[nodiscard]] int MapDataFile(DWORD dwSize);
+
+// Unmaps the view and closes the mapping and the file. Always 1.
+int CloseDataFileAndMapping();
+
+// Writes the view's changed pages to disk, so that a reader of the file sees them;
+// 0 when nothing is mapped or the flush failed.
+int FlushDataFile();
+
+// Number of records in the file. A damaged file counts only the records that lie wholly
+// inside it (the walk the executor makes over the same bytes).
+[[nodiscard]] DWORD GetNumberOfRecords();
+
+// Length in bytes of the header and all records (the file's length on disk).
+[[nodiscard]] DWORD GetDataFileSize();
+
+// Record dwNumber (zero-based), or null when there is no such record.
+[[nodiscard]] HOTKEY_RECORD* GetRecordByNumber(DWORD dwNumber);
+
+// The record behind lpRecord, or null when lpRecord is the last one (or not a record of
+// the view).
+[[nodiscard]] HOTKEY_RECORD* GetNextRecord(const HOTKEY_RECORD* lpRecord);
+
+// Number of a record of the view, or -1 when lpRecord is not one.
+[[nodiscard]] int GetRecordNumber(const HOTKEY_RECORD* lpRecord);
+
+// The action data behind a record's fixed part (lpRecord + 560); its length is the
+// record's dwActionDataSize. Null for a null record.
+[[nodiscard]] std::uint8_t* GetRecordActionData(HOTKEY_RECORD* lpRecord);
+[[nodiscard]] const std::uint8_t* GetRecordActionData(const HOTKEY_RECORD* lpRecord);
+
+// Appends a record: the 560-byte fixed part (its dwActionDataSize says how many bytes of
+// lpActionData follow; lpActionData may be null when that is 0). Returns the new record's
+// address in the new view (its number is the old record count), or null when the file
+// cannot be grown or mapped again: the file is then as it was and the user has been told.
+[[nodiscard]] HOTKEY_RECORD* AddNewObjectToFile(const HOTKEY_RECORD* lpFixedPart,
+                                                const void* lpActionData);
+
+// Replaces a record's action data with dwSize bytes of lpData (may be null when dwSize is
+// 0), moving all later records. 0 when lpRecord is not a record of the view, or when the
+// file cannot be resized or mapped again (the file is then as it was and the user has been
+// told).
+[[nodiscard]] int SetObjectDataInFile(HOTKEY_RECORD* lpRecord, const void* lpData, DWORD dwSize);
+
+// Removes a record; every later record's number is one less afterwards. 0 for a null
+// address, an address that is not a record of the view, or when the file cannot be cut or
+// mapped again (the file is then as it was and the user has been told).
+[[nodiscard]] int DeleteRecord(HOTKEY_RECORD* lpRecord);
+
+// Copies the name; 0 when the record or buffer is null or the name (with its terminating
+// zero) does not fit in cbBuffer bytes: nothing is copied then.
+[[nodiscard]] int GetDescription(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t cbBuffer);
+// Zeroes the 256-byte name field and stores at most 255 characters of lpszText (a longer
+// text is cut, never in the middle of a double-byte character); always terminated.
+// 0 when the record or text is null.
+int SetDescription(HOTKEY_RECORD* lpRecord, const char* lpszText);
+
+// bEnabled (0 for a null record).
+[[nodiscard]] DWORD GetEnabledState(const HOTKEY_RECORD* lpRecord);
+// Stores 1 for any nonzero value, else 0; 0 only for a null record.
+int SetEnabledState(HOTKEY_RECORD* lpRecord, DWORD bEnabled);
+
+// Copies the icon file name and stores the icon index in *lpiIconIndex; 0 when the record,
+// buffer or index address is null, cbBuffer is 0, or the name does not fit.
+[[nodiscard]] int GetHotKeyIcon(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t cbBuffer,
+                                int* lpiIconIndex);
+// Zeroes the 260-byte icon file field, then: a null name leaves the index as it is (1);
+// a name of 260 or more characters leaves the field empty and the index as it is (0);
+// otherwise stores name and index (1). 0 for a null record.
+int SetHotKeyIcon(HOTKEY_RECORD* lpRecord, const char* lpszIconFile, int iIconIndex);
+
+// Reads uModifiers and uVirtualKey (a null address skips that value); 0 for a null record.
+int GetHotKeys(const HOTKEY_RECORD* lpRecord, UINT* lpuModifiers, UINT* lpuVirtualKey);
+// Stores uModifiers and uVirtualKey; 0 for a null record.
+int SetHotKeys(HOTKEY_RECORD* lpRecord, UINT uModifiers, UINT uVirtualKey);
