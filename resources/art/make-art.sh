@@ -35,7 +35,7 @@ done
 compose() {
   local svg=$1 size=$2 dst=$3 style
   if [ "$size" = 16 ]; then
-    style='<style>.big{display:none} .o{stroke-width:2} .o2{stroke-width:2} .hl{stroke-width:2} rect,.snap{shape-rendering:crispEdges}</style>'
+    style='<style>.big{display:none} .o{stroke-width:2} .o2{stroke-width:2} .hl{stroke-width:2} rect,.snap,.line{shape-rendering:crispEdges}</style>'
   else
     style='<style>.small{display:none}</style>'
   fi
