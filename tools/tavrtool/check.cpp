@@ -163,8 +163,8 @@ CheckResult CheckDataFile(const std::uint8_t* data, std::size_t size) {
   }
   result.dwNumberOfRecords = number;
   if (number == header.dwNumberOfRecords && offset != size) {
-    problems.push_back("header: the " + std::to_string(number) + " records end at offset " + std::to_string(offset) +
-                       ", but the file is " + std::to_string(size) + " bytes long");
+    problems.push_back("header: dwNumberOfRecords is " + std::to_string(number) + ", but the records end at offset " +
+                       std::to_string(offset) + " and the file is " + std::to_string(size) + " bytes long");
   }
   return result;
 }
