@@ -21,7 +21,8 @@
 
 #include "store/data.h"
 
-// The open data file: opened for reading and writing, others may only read.
+// The open data file: opened for reading and writing, others may only read. Null while
+// no file is open.
 extern HANDLE g_hDataFile;
 // The read-write mapping over the whole file; null while nothing is mapped.
 extern HANDLE g_hDataFileMapping;
@@ -36,8 +37,8 @@ inline constexpr char kDataFileChangeFailedText[] =
     "Datafile can't be changed.\n\nThe disk may be full, or the file can't be mapped "
     "into memory again. Your last change was not saved.";
 inline constexpr char kDataFileLostText[] =
-    "Datafile can't be changed.\n\nThe file can't be mapped into memory again. Your "
-    "shortcuts are safe on disk; close Tavrin and start it again.";
+    "Datafile can't be changed.\n\nThe file can't be mapped into memory again, so no "
+    "further changes can be made. Close Tavrin and start it again.";
 inline constexpr char kDataFileChangeFailedCaption[] = "Datafile can't be changed";
 
 // Opens the file at lpszPath (creating it when missing) and checks its header: an empty
