@@ -63,7 +63,7 @@ void CheckTexts(const std::string& prefix, ActionLayout layout, const std::uint8
   const TextFieldInfo* fields = LayoutTextFields(layout);
   std::size_t pos = LayoutHasFlags(layout) ? 4 : 0;
   for (std::size_t t = 0; t < LayoutTextCount(layout); ++t) {
-    const std::string key = "\"" + std::string(fields[t].key) + "\"";
+    const std::string key = Quoted(fields[t].key);
     if (pos >= size) {
       problems->push_back(prefix + "action data ends before the text " + key);
       return;
