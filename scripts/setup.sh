@@ -10,7 +10,7 @@ packages=(
   # libraries for the tools and tests
   nlohmann-json3-dev googletest libgtest-dev libbenchmark-dev
   # Windows runtime for the tests
-  wine64 xvfb xauth x11-utils xdotool
+  wine64 fonts-wine xvfb xauth x11-utils xdotool
   # pictures: icons, screenshots, contact sheets
   imagemagick icoutils librsvg2-bin fonts-dejavu-core
 )

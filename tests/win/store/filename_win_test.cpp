@@ -57,16 +57,20 @@ TEST(FileNameOnWindows, DataFileIsNamedAfterTheLoggedOnUser) {
   EXPECT_TRUE(DeleteFileA(szPath));
 }
 
-TEST(FileNameOnWindows, DeepFolderFallsBackThenFails) {
-  // A real folder path of 240 characters: the user name no longer fits into 254, so the
-  // fallback name is used; one of 250 leaves no room for any name within 260.
+TEST(FileNameOnWindows, DeepFoldersLimitTheName) {
+  // A folder of 230 characters leaves 24 of the 254 for the user name and its terminator:
+  // the real (short) name fits, a 30-character one falls back to "KeyboardShortcuts"; a
+  // folder of 250 leaves no room for the whole path within 260.
   const std::string user = UserName();
+  ASSERT_LT(user.size(), 23u) << "this test assumes a short user name";
   std::string deep = "C:\\";
-  while (deep.size() < 239) deep += "d";
+  while (deep.size() < 229) deep += "d";
   deep += "\\";
   const std::string module = deep + "tavrexec.exe";
   char szPath[kMaxPathSize];
   ASSERT_EQ(MakeDataFilePath(module.c_str(), user.c_str(), szPath, sizeof(szPath)), 1);
+  EXPECT_EQ(std::string(szPath), deep + user + ".tvr");
+  ASSERT_EQ(MakeDataFilePath(module.c_str(), "a-user-name-of-thirty-letters!", szPath, sizeof(szPath)), 1);
   EXPECT_EQ(std::string(szPath), deep + "KeyboardShortcuts.tvr");
 
   std::string deeper = "C:\\";

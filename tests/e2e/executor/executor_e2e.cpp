@@ -1,0 +1,578 @@
+// The real tavrexec.exe under Wine: started in a fresh folder with a data file built for
+// the test, steered with the settings program's messages, pressed with SendInput, and
+// checked by what another program can see: its window, the hot keys it holds, its tray
+// icon, the files it leaves and the programs it starts.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datafile_builder.h"
+#include "driver.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/filename.h"
+
+namespace {
+
+constexpr char kWindowName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+constexpr UINT WM_TRAYNOTIFY = 0x8000;
+constexpr UINT WM_DATAFILEUPDATED = 0x8001;
+constexpr UINT WM_REGISTERHOTKEYS = 0x8002;
+constexpr UINT WM_UNREGISTERHOTKEYS = 0x8003;
+constexpr UINT WM_TRAYICONCHANGED = 0x8004;
+constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
+constexpr char kTrayValue[] = "IsTrayIconVisible";
+constexpr UINT kMods = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+
+std::string ToString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// True when another program holds this combination: ours cannot register it then.
+bool IsTaken(UINT mods, UINT vk) {
+  if (RegisterHotKey(nullptr, 0x7100, mods, vk)) {
+    UnregisterHotKey(nullptr, 0x7100);
+    return false;
+  }
+  return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
+}
+
+// The shell answers a modification of an icon it does not have with failure, so an empty
+// modification tells whether the executor's icon is in the notification area.
+bool HasTrayIcon(HWND hwnd) {
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  nid.hWnd = hwnd;
+  nid.uID = 0;
+  nid.uFlags = 0;
+  return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
+}
+
+void RemoveTrayIconAsAShellRestartWould(HWND hwnd) {
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  nid.hWnd = hwnd;
+  nid.uID = 0;
+  Shell_NotifyIconA(NIM_DELETE, &nid);
+}
+
+std::string UserName() {
+  char szUser[257] = {};
+  DWORD cch = sizeof szUser;
+  return GetUserNameA(szUser, &cch) ? std::string(szUser) : std::string();
+}
+
+// The command lines the recorder logged, in order.
+std::vector<std::string> RecordedCommandLines(const std::string& logPath) {
+  std::string text;
+  std::vector<std::string> lines;
+  if (!e2e::ReadFileBytes(logPath, &text)) return lines;
+  std::size_t pos = 0;
+  while ((pos = text.find("cmdline=", pos)) != std::string::npos) {
+    pos += 8;
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    lines.push_back(text.substr(pos, end - pos));
+  }
+  return lines;
+}
+
+std::string RecordedValue(const std::string& logPath, const std::string& key) {
+  std::string text;
+  if (!e2e::ReadFileBytes(logPath, &text)) return {};
+  const std::size_t pos = text.find(key + "=");
+  if (pos == std::string::npos) return {};
+  const std::size_t start = pos + key.size() + 1;
+  return text.substr(start, text.find_first_of("\r\n", start) - start);
+}
+
+// A folder path compared without regard to case or a trailing backslash.
+std::string FolderKey(std::string path) {
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  if (!path.empty()) CharLowerBuffA(path.data(), static_cast<DWORD>(path.size()));
+  return path;
+}
+
+class ExecutorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveTrayValue();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("executor.") + info->test_suite_name() + "." + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    m_folder = e2e::MakeFreshFolder(name);
+    ASSERT_FALSE(m_folder.empty());
+    ASSERT_TRUE(e2e::CopyProductFiles({"tavrexec.exe"}, m_folder));
+    m_exe = m_folder + "tavrexec.exe";
+    char szPath[MAX_PATH];
+    const std::string user = UserName();
+    ASSERT_EQ(MakeDataFilePath(m_exe.c_str(), user.empty() ? nullptr : user.c_str(), szPath, sizeof szPath), 1);
+    m_dataPath = szPath;
+    // No executor of an earlier test may still hold the desktop.
+    ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindTopWindows(kWindowName, kWindowName).empty(); }));
+  }
+
+  void TearDown() override {
+    if (m_executor.IsRunning()) {
+      const HWND hwnd = MainWindow();
+      if (hwnd != nullptr) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      if (!m_executor.WaitForExit(5000)) m_executor.Terminate();
+    }
+    RemoveTrayValue();
+  }
+
+  static void RemoveTrayValue() {
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+      RegDeleteValueA(hKey, kTrayValue);
+      RegCloseKey(hKey);
+    }
+  }
+
+  void WriteData(const std::vector<std::uint8_t>& bytes) { ASSERT_TRUE(e2e::WriteFileBytes(m_dataPath, ToString(bytes))); }
+
+  // Starts the executor and waits for its hidden window.
+  HWND Start(const std::string& folder = {}) {
+    EXPECT_TRUE(m_executor.Start(m_exe, {}, folder)) << m_executor.Error();
+    const HWND hwnd = e2e::WaitForWindow(kWindowName, kWindowName, e2e::kDefaultTimeoutMs, m_executor.Pid());
+    EXPECT_NE(hwnd, nullptr);
+    EXPECT_TRUE(m_executor.WaitForIdle());
+    return hwnd;
+  }
+
+  HWND MainWindow() const {
+    const auto found = e2e::FindTopWindows(kWindowName, kWindowName, m_executor.Pid());
+    return found.empty() ? nullptr : found.front();
+  }
+
+  // The settings program's way: sent, so the executor has done the work on return.
+  static void Send(HWND hwnd, UINT message) { ASSERT_TRUE(e2e::SendWithTimeout(hwnd, message, 0, 0)); }
+
+  std::string CopyRecorder(const std::string& folder, const std::string& name) {
+    EXPECT_TRUE(CopyFileA((e2e::TestFolder() + "recorder.exe").c_str(), (folder + name).c_str(), FALSE));
+    return folder + name;
+  }
+
+  // A StartProgram record that starts the recorder in the test folder with `argument`.
+  TestRecord RecorderRecord(const std::string& argument, UINT vk, std::uint32_t enabled = 1) {
+    return {argument, enabled, kMods, vk, GUID_STARTPROGRAM,
+            EncodeStartProgram(0, "\"" + m_folder + "recorder.exe\" " + argument, m_folder)};
+  }
+
+  e2e::Process m_executor;
+  std::string m_folder;
+  std::string m_exe;
+  std::string m_dataPath;
+};
+
+// ---- start-up ---------------------------------------------------------------------
+
+TEST_F(ExecutorTest, SecondCopyEndsAndLeavesOneRunning) {
+  WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(e2e::RunToExit(m_exe), 0);
+  EXPECT_TRUE(m_executor.IsRunning());
+  EXPECT_EQ(e2e::FindTopWindows(kWindowName, kWindowName).size(), 1u);
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  EXPECT_TRUE(HasTrayIcon(hwnd));
+  // The window is hidden and nothing of the executor is visible.
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  EXPECT_TRUE(e2e::VisibleWindowsOf(m_executor.Pid()).empty());
+}
+
+class UnloadSwitchTest : public ExecutorTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnloadSwitchTest, EndsTheRunningExecutorAndItsHotKeys) {
+  WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(HasTrayIcon(hwnd));
+  EXPECT_EQ(e2e::RunToExit(m_exe, GetParam()), 0);
+  // The switch waits until the running executor has handled WM_CLOSE.
+  EXPECT_FALSE(IsWindow(hwnd));
+  DWORD code = 99;
+  EXPECT_TRUE(m_executor.WaitForExit(e2e::kDefaultTimeoutMs, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(HasTrayIcon(hwnd));
+}
+
+TEST_P(UnloadSwitchTest, WithNoneRunningStartsNothing) {
+  EXPECT_EQ(e2e::RunToExit(m_exe, GetParam()), 0);
+  EXPECT_TRUE(e2e::FindTopWindows(kWindowName, kWindowName).empty());
+  // It ended before anything else: not even the data file was made.
+  EXPECT_FALSE(e2e::FileExists(m_dataPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, UnloadSwitchTest, ::testing::Values("-u", "-U"));
+
+struct SeedCase {
+  const char* name;
+  bool sample;
+  bool dataFile;
+};
+
+class SeedTest : public ExecutorTest, public ::testing::WithParamInterface<SeedCase> {};
+
+TEST_P(SeedTest, CopiesTheSampleOnlyForANewUser) {
+  const SeedCase& c = GetParam();
+  const auto sample = BuildDataFile({{"sample", 1, kMods, VK_F7, GUID_OPENURL, {0, 0, 0, 0}},
+                                     {"sample off", 0, kMods, VK_F8, GUID_OPENURL, {0, 0, 0, 0}}});
+  const auto own = BuildDataFile({{"own", 1, kMods, VK_F9, GUID_OPENURL, {0, 0, 0, 0}}});
+  if (c.sample) {
+    ASSERT_TRUE(e2e::WriteFileBytes(m_folder + "Sample.dat", ToString(sample)));
+  }
+  if (c.dataFile) {
+    WriteData(own);
+  }
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+
+  std::string after;
+  ASSERT_TRUE(e2e::ReadFileBytes(m_dataPath, &after));
+  if (c.dataFile) {
+    EXPECT_EQ(after, ToString(own));
+  } else if (c.sample) {
+    EXPECT_EQ(after, ToString(sample));
+  } else {
+    EXPECT_EQ(after.size(), 0u);
+  }
+  EXPECT_EQ(IsTaken(kMods, VK_F7), c.sample && !c.dataFile);  // the sample's shortcut works at once
+  EXPECT_FALSE(IsTaken(kMods, VK_F8));
+  EXPECT_EQ(IsTaken(kMods, VK_F9), c.dataFile);
+  if (c.sample) {
+    std::string stillSample;
+    ASSERT_TRUE(e2e::ReadFileBytes(m_folder + "Sample.dat", &stillSample));
+    EXPECT_EQ(stillSample, ToString(sample));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeedTest,
+                         ::testing::Values(SeedCase{"SampleNoFile", true, false}, SeedCase{"SampleAndFile", true, true},
+                                           SeedCase{"NoSampleNoFile", false, false},
+                                           SeedCase{"NoSampleButFile", false, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---- registration and the settings program's requests --------------------------------
+
+TEST_F(ExecutorTest, RegistersEnabledRecordsAndFollowsSuspendAndResume) {
+  WriteData(BuildDataFile({{"zero", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}},
+                           {"one", 0, kMods, VK_F6, GUID_OPENURL, {0, 0, 0, 0}},
+                           {"two", 1, kMods, VK_F7, GUID_OPENURL, {0, 0, 0, 0}}}));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(IsTaken(kMods, VK_F6));
+  EXPECT_TRUE(IsTaken(kMods, VK_F7));
+
+  Send(hwnd, WM_UNREGISTERHOTKEYS);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(IsTaken(kMods, VK_F7));
+  // While suspended a reload does not bring the keys back, even for a changed file.
+  WriteData(BuildDataFile({{"new", 1, kMods, VK_F8, GUID_OPENURL, {0, 0, 0, 0}}}));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  EXPECT_FALSE(IsTaken(kMods, VK_F8));
+  Send(hwnd, WM_REGISTERHOTKEYS);
+  EXPECT_TRUE(IsTaken(kMods, VK_F8));
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  // A load while holding ignores the file; a reload reads it.
+  WriteData(BuildDataFile({{"newer", 1, kMods, VK_F9, GUID_OPENURL, {0, 0, 0, 0}}}));
+  Send(hwnd, WM_REGISTERHOTKEYS);
+  EXPECT_TRUE(IsTaken(kMods, VK_F8));
+  EXPECT_FALSE(IsTaken(kMods, VK_F9));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  EXPECT_FALSE(IsTaken(kMods, VK_F8));
+  EXPECT_TRUE(IsTaken(kMods, VK_F9));
+}
+
+TEST_F(ExecutorTest, EmptyFileAtStartWaitsForALoadRequest) {
+  WriteData({});
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
+  Send(hwnd, WM_DATAFILEUPDATED);  // nothing held: nothing to reload
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  Send(hwnd, WM_REGISTERHOTKEYS);
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+}
+
+TEST_F(ExecutorTest, PressStartsTheRecordsProgramAndReloadRenumbers) {
+  CopyRecorder(m_folder, "recorder.exe");
+  const std::string log = m_folder + "recorder.log";
+  WriteData(BuildDataFile({RecorderRecord("first", VK_F5), RecorderRecord("second", VK_F6)}));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F6));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 1; }));
+  EXPECT_NE(RecordedCommandLines(log)[0].find("second"), std::string::npos);
+
+  // Record 0 deleted: the former record 1 is now record 0 and answers to identifier 0.
+  WriteData(BuildDataFile({RecorderRecord("second", VK_F6)}));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 0, MAKELPARAM(kMods, VK_F6)));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 2; }));
+  EXPECT_NE(RecordedCommandLines(log)[1].find("second"), std::string::npos);
+  ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 1, 0));  // no record 1 any more: ignored
+  Send(hwnd, WM_NULL);
+  ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F6));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 3; }));
+  for (const std::string& line : RecordedCommandLines(log)) EXPECT_EQ(line.find("first"), std::string::npos) << line;
+}
+
+// ---- tray icon and menu ---------------------------------------------------------------
+
+TEST_F(ExecutorTest, TrayIconFollowsTheRegistryValue) {
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, kTrayValue, 0));
+  WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(HasTrayIcon(hwnd));
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));  // the hot keys work without the icon
+
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, kTrayValue, 1));
+  Send(hwnd, WM_TRAYICONCHANGED);
+  EXPECT_TRUE(HasTrayIcon(hwnd));
+  Send(hwnd, WM_TRAYICONCHANGED);  // asked again while shown: still the one icon
+  EXPECT_TRUE(HasTrayIcon(hwnd));
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, kTrayValue, 0));
+  Send(hwnd, WM_TRAYICONCHANGED);
+  EXPECT_FALSE(HasTrayIcon(hwnd));
+
+  // A new taskbar gets no icon while the value is 0...
+  e2e::BroadcastRegisteredMessage("TaskbarCreated", 0, 0, false);
+  EXPECT_FALSE(HasTrayIcon(hwnd));
+  // ...and the icon back once it is nonzero.
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, kTrayValue, 7));
+  e2e::BroadcastRegisteredMessage("TaskbarCreated", 0, 0, false);
+  EXPECT_TRUE(HasTrayIcon(hwnd));
+}
+
+TEST_F(ExecutorTest, TrayIconComesBackWhenTheTaskbarIsCreatedAnew) {
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(HasTrayIcon(hwnd));
+  e2e::SaveScreenshot(e2e::LogFolder() + "executor.TrayIcon.bmp");
+  RemoveTrayIconAsAShellRestartWould(hwnd);
+  ASSERT_FALSE(HasTrayIcon(hwnd));
+  e2e::BroadcastRegisteredMessage("TaskbarCreated", 0, 0, true);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return HasTrayIcon(hwnd); }));
+}
+
+TEST_F(ExecutorTest, TrayMenuResourceHasItsTwoItems) {
+  HMODULE hModule = LoadLibraryExA(m_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(hModule, nullptr);
+  HMENU hMenu = LoadMenuA(hModule, MAKEINTRESOURCEA(1001));
+  ASSERT_NE(hMenu, nullptr);
+  HMENU hPopup = GetSubMenu(hMenu, 0);
+  ASSERT_NE(hPopup, nullptr);
+  ASSERT_EQ(GetMenuItemCount(hPopup), 2);
+  char szText[64];
+  EXPECT_EQ(GetMenuItemID(hPopup, 0), 1002u);
+  GetMenuStringA(hPopup, 0, szText, sizeof szText, MF_BYPOSITION);
+  EXPECT_STREQ(szText, "&Setup Keyboard Shortcuts...");
+  EXPECT_EQ(GetMenuItemID(hPopup, 1), 1003u);
+  GetMenuStringA(hPopup, 1, szText, sizeof szText, MF_BYPOSITION);
+  EXPECT_STREQ(szText, "E&xit");
+  EXPECT_NE(LoadImageA(hModule, MAKEINTRESOURCEA(101), IMAGE_ICON, 16, 16, 0), nullptr);
+  DestroyMenu(hMenu);
+  FreeLibrary(hModule);
+}
+
+// The menu as the user sees it after a right click; a key then chooses an item.
+HWND OpenTrayMenu(HWND hwnd) {
+  if (!PostMessageA(hwnd, WM_TRAYNOTIFY, 0, WM_RBUTTONUP)) return nullptr;
+  HWND hMenuWnd = nullptr;
+  e2e::WaitUntil([&] {
+    for (HWND h : e2e::FindTopWindows("#32768", nullptr)) {
+      if (IsWindowVisible(h)) hMenuWnd = h;
+    }
+    return hMenuWnd != nullptr;
+  });
+  return hMenuWnd;
+}
+
+TEST_F(ExecutorTest, TrayMenuExitEndsTheExecutor) {
+  WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_NE(OpenTrayMenu(hwnd), nullptr);
+  e2e::SaveScreenshot(e2e::LogFolder() + "executor.TrayMenu.bmp");
+  ASSERT_TRUE(e2e::PressKey('X'));
+  DWORD code = 99;
+  EXPECT_TRUE(m_executor.WaitForExit(e2e::kDefaultTimeoutMs, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(HasTrayIcon(hwnd));
+  // The settings program's later messages are simply not delivered.
+  EXPECT_FALSE(e2e::SendWithTimeout(hwnd, WM_DATAFILEUPDATED, 0, 0));
+}
+
+TEST_F(ExecutorTest, TrayMenuSetupStartsTheSettingsProgram) {
+  CopyRecorder(m_folder, "tavrin.exe");
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_NE(OpenTrayMenu(hwnd), nullptr);
+  ASSERT_TRUE(e2e::PressKey('S'));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "tavrin.log").size() == 1; }));
+  EXPECT_TRUE(m_executor.IsRunning());
+}
+
+TEST_F(ExecutorTest, DoubleClickStartsTheSettingsProgramFromTheExecutorsFolder) {
+  // The executor runs in another current folder that holds a tavrin.exe of its own.
+  const std::string elsewhere = e2e::MakeFreshFolder("executor.DoubleClick.cwd");
+  CopyRecorder(m_folder, "tavrin.exe");
+  CopyRecorder(elsewhere, "tavrin.exe");
+  const HWND hwnd = Start(elsewhere);
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(PostMessageA(hwnd, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK));
+  const std::string log = m_folder + "tavrin.log";
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 1; }));
+  EXPECT_EQ(RecordedCommandLines(log)[0], "tavrin.exe");
+  // Started in the executor's own current folder.
+  EXPECT_EQ(FolderKey(RecordedValue(log, "cwd")), FolderKey(elsewhere));
+  EXPECT_FALSE(e2e::FileExists(elsewhere + "tavrin.log"));
+  // Other notifications do nothing.
+  ASSERT_TRUE(PostMessageA(hwnd, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN));
+  ASSERT_TRUE(PostMessageA(hwnd, WM_TRAYNOTIFY, 0, WM_MOUSEMOVE));
+  Send(hwnd, WM_NULL);
+  EXPECT_EQ(RecordedCommandLines(log).size(), 1u);
+  e2e::DeleteFolder(elsewhere);
+}
+
+// ---- damaged data files ---------------------------------------------------------------
+
+struct DamageCase {
+  const char* name;
+  std::vector<std::uint8_t> (*build)();
+  std::vector<UINT> taken;  // virtual keys (with kMods) the executor must hold
+  std::vector<UINT> free;   // and those it must not
+};
+
+std::vector<std::uint8_t> TwoRecords() {
+  return BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}},
+                        {"b", 1, kMods, VK_F6, GUID_WINDOWSIZING, {1, 0, 0, 0}}});
+}
+constexpr std::size_t kSecondRecord = kHeaderSize + kRecordFixedSize + 4;
+
+const DamageCase kDamageCases[] = {
+    {"CountPastTheRecords",
+     [] {
+       auto f = TwoRecords();
+       SetHeaderField(&f, kCountOffset, 5);
+       return f;
+     },
+     {VK_F5, VK_F6}, {}},
+    {"CountOfFourBillion",
+     [] {
+       auto f = TwoRecords();
+       SetHeaderField(&f, kCountOffset, 0xFFFFFFFFu);
+       SetHeaderField(&f, kFileSizeOffset, 0xFFFFFFFFu);
+       return f;
+     },
+     {VK_F5, VK_F6}, {}},
+    {"ActionDataPastTheEnd",
+     [] {
+       auto f = TwoRecords();
+       SetHeaderField(&f, kSecondRecord + kActionSizeOffset, 0x7FFFFFF0u);
+       return f;
+     },
+     {VK_F5}, {VK_F6}},
+    {"FirstActionDataPastTheEnd",
+     [] {
+       auto f = TwoRecords();
+       SetHeaderField(&f, kHeaderSize + kActionSizeOffset, 0xFFFFFFFFu);
+       return f;
+     },
+     {}, {VK_F5, VK_F6}},
+    {"FileSizeShorterThanTheRecords",
+     [] {
+       auto f = TwoRecords();
+       SetHeaderField(&f, kFileSizeOffset, static_cast<std::uint32_t>(kSecondRecord));
+       return f;
+     },
+     {VK_F5}, {VK_F6}},
+    {"FixedPartCut",
+     [] {
+       auto f = TwoRecords();
+       f.resize(kSecondRecord + 300);
+       return f;
+     },
+     {VK_F5}, {VK_F6}},
+    {"ShortHeader",
+     [] {
+       auto f = TwoRecords();
+       f.resize(100);
+       return f;
+     },
+     {}, {VK_F5, VK_F6}},
+    {"ZeroLength", [] { return std::vector<std::uint8_t>{}; }, {}, {VK_F5, VK_F6}},
+    {"RandomBytes",
+     [] {
+       std::vector<std::uint8_t> f(8192);
+       std::uint32_t x = 2463534242u;
+       for (auto& b : f) {
+         x ^= x << 13;
+         x ^= x >> 17;
+         x ^= x << 5;
+         b = static_cast<std::uint8_t>(x);
+       }
+       return f;
+     },
+     {}, {}},
+};
+
+class DamagedFileTest : public ExecutorTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, RegistersOnlyWhatLiesInsideAndKeepsRunning) {
+  const DamageCase& c = GetParam();
+  const auto bytes = c.build();
+  WriteData(bytes);
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  for (UINT vk : c.taken) EXPECT_TRUE(IsTaken(kMods, vk)) << vk;
+  for (UINT vk : c.free) EXPECT_FALSE(IsTaken(kMods, vk)) << vk;
+  for (UINT vk : {UINT{VK_F5}, UINT{VK_F6}}) ASSERT_TRUE(e2e::PressHotKey(kMods, vk));
+  // Every identifier a damaged file could name, pressed or not.
+  for (WPARAM id : {WPARAM{0}, WPARAM{1}, WPARAM{2}, WPARAM{4}, WPARAM{0xFFFFFFFF}}) {
+    PostMessageA(hwnd, WM_HOTKEY, id, 0);
+  }
+  Send(hwnd, WM_NULL);
+  Send(hwnd, WM_DATAFILEUPDATED);
+  Send(hwnd, WM_UNREGISTERHOTKEYS);
+  for (UINT vk : {UINT{VK_F5}, UINT{VK_F6}}) EXPECT_FALSE(IsTaken(kMods, vk)) << vk;
+  Send(hwnd, WM_REGISTERHOTKEYS);
+  for (UINT vk : c.taken) EXPECT_TRUE(IsTaken(kMods, vk)) << vk;
+  EXPECT_TRUE(m_executor.IsRunning());
+  // The executor never writes the file.
+  std::string after;
+  ASSERT_TRUE(e2e::ReadFileBytes(m_dataPath, &after));
+  EXPECT_EQ(after, ToString(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ExecutorTest, UnterminatedTextEndsAtTheEndOfItsActionData) {
+  CopyRecorder(m_folder, "recorder.exe");
+  // The last record's command line lacks its terminator and there is no start-in text.
+  auto data = EncodeStartProgram(0, "\"" + m_folder + "recorder.exe\" cut-here", "");
+  data.resize(data.size() - 2);  // drop both terminators
+  std::vector<std::uint8_t> file = BuildDataFile({{"p", 1, kMods, VK_F5, GUID_STARTPROGRAM, data}});
+  WriteData(file);
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F5));
+  const std::string log = m_folder + "recorder.log";
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 1; }));
+  const std::string line = RecordedCommandLines(log)[0];
+  EXPECT_EQ(line.substr(line.size() - 8), "cut-here") << line;
+  EXPECT_TRUE(m_executor.IsRunning());
+}
+
+}  // namespace
