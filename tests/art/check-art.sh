@@ -20,7 +20,8 @@ mapfile -t ids < <(grep -v '^[[:space:]]*\(#\|$\)' "$manifest" | awk '{ print $1
 
 # check_icon MODULE ID: the group icon ID exists with every size in both depths.
 check_icon() {
-  local module=$1 id=$2 ico=$tmp/$id.ico list size depth
+  local module=$1 id=$2
+  local ico=$tmp/$id.ico list size depth
   if ! wrestool -x --type=14 --name="$id" -o "$ico" "$module" 2>/dev/null || [ ! -s "$ico" ]; then
     fail "$(basename "$module"): icon $id is missing"; return
   fi
