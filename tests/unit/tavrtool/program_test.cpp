@@ -1,0 +1,150 @@
+// The built program, run as a user runs it: exit status and what it prints.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "testbytes.h"
+#include "tools/tavrtool/tavrtool.h"
+
+namespace {
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tavrtool-program-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    dir_ = made;
+  }
+  void TearDown() override {
+    const std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::string Path(const char* name) const { return dir_ + "/" + name; }
+
+  void Write(const char* name, const std::string& bytes) const {
+    std::FILE* f = std::fopen(Path(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  void Write(const char* name, const tb::Bytes& bytes) const { Write(name, std::string(bytes.begin(), bytes.end())); }
+
+  std::string Read(const std::string& path) const {
+    std::vector<std::uint8_t> data;
+    std::string error;
+    if (!ReadWholeFile(path.c_str(), &data, &error)) return "<missing>";
+    return std::string(data.begin(), data.end());
+  }
+
+  // Runs tavrtool with the arguments (already quoted where needed); the exit status.
+  int Run(const std::string& args) {
+    const std::string command =
+        std::string(TAVRTOOL_EXE) + " " + args + " >'" + Path("stdout") + "' 2>'" + Path("stderr") + "'";
+    const int status = std::system(command.c_str());
+    out_ = Read(Path("stdout"));
+    err_ = Read(Path("stderr"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+  std::string out_;
+  std::string err_;
+};
+
+TEST_F(Program, UsageErrors) {
+  for (const char* args : {"", "check", "check a b", "frobnicate x", "build only-one", "--version"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_EQ(err_.rfind("Usage: tavrtool check FILE\n", 0), 0u) << err_;
+    EXPECT_EQ(out_, "");
+  }
+  EXPECT_EQ(Run("--help"), 0);
+  EXPECT_EQ(out_.rfind("Usage: tavrtool check FILE\n", 0), 0u);
+  EXPECT_NE(out_.find("empty file (no header yet)"), std::string::npos);
+  EXPECT_EQ(err_, "");
+}
+
+TEST_F(Program, Check) {
+  Write("good.dat", tb::File({tb::Rec{}, tb::Rec{}}));
+  EXPECT_EQ(Run(Path("good.dat") + " check"), 2) << "the command comes first";
+  EXPECT_EQ(Run("check " + Path("good.dat")), 0);
+  EXPECT_EQ(out_, Path("good.dat") + ": 2 records, valid\n");
+
+  Write("empty.dat", std::string());
+  EXPECT_EQ(Run("check " + Path("empty.dat")), 0);
+  EXPECT_EQ(out_, Path("empty.dat") + ": empty file (no header yet)\n");
+
+  tb::Rec odd;
+  odd.enabled = 2;
+  tb::Bytes bad = tb::File({odd, tb::Rec{}});
+  tb::Put32(bad, 24, 99);
+  Write("bad.dat", bad);
+  EXPECT_EQ(Run("check " + Path("bad.dat")), 1);
+  const std::string p = Path("bad.dat") + ": ";
+  EXPECT_EQ(out_, p + "header: dwFileSize is 99, but the file is 1384 bytes long\n" + p +
+                      "record 0: bEnabled is 2 (only 0 and 1 are written)\n" + p + "not valid (2 problems)\n");
+
+  EXPECT_EQ(Run("check " + Path("missing.dat")), 2);
+  EXPECT_EQ(err_, "tavrtool: cannot read " + Path("missing.dat") + ": No such file or directory\n");
+}
+
+TEST_F(Program, DumpAndBuild) {
+  const tb::Bytes file = tb::File({tb::Rec{}});
+  Write("in.dat", file);
+  EXPECT_EQ(Run("dump " + Path("in.dat")), 0);
+  EXPECT_EQ(err_, "");
+  Write("in.json", out_);
+  EXPECT_EQ(Run("build " + Path("in.json") + " " + Path("out.dat")), 0) << err_;
+  EXPECT_EQ(Read(Path("out.dat")), std::string(file.begin(), file.end()));
+
+  Write("text.dat", std::string("just some text, long enough to hold a header? no."));
+  EXPECT_EQ(Run("dump " + Path("text.dat")), 1);
+  EXPECT_EQ(err_, "tavrtool: " + Path("text.dat") + ": not a data file: shorter than the 256-byte header\n");
+  EXPECT_EQ(out_, "");
+
+  // A damaged file still dumps what the programs read, with a warning.
+  tb::Bytes damaged = file;
+  tb::Put32(damaged, 256 + 256, 5);
+  Write("damaged.dat", damaged);
+  EXPECT_EQ(Run("dump " + Path("damaged.dat")), 0);
+  EXPECT_NE(out_.find("\"enabled\": 5"), std::string::npos);
+  EXPECT_NE(err_.find("is not valid (see tavrtool check)"), std::string::npos) << err_;
+
+  Write("bad.json", std::string("{\"records\": 5}"));
+  EXPECT_EQ(Run("build " + Path("bad.json") + " " + Path("new.dat")), 1);
+  EXPECT_EQ(err_, "tavrtool: " + Path("bad.json") + ": \"records\": must be a list of records\n");
+  EXPECT_EQ(Read(Path("new.dat")), "<missing>");
+}
+
+TEST_F(Program, TheShippedSampleBuildsAndChecks) {
+  EXPECT_EQ(Run(std::string("build ") + TAVRIN_SAMPLE_JSON + " " + Path("Sample.dat")), 0) << err_;
+  EXPECT_EQ(Run("check " + Path("Sample.dat")), 0) << out_;
+  EXPECT_EQ(out_, Path("Sample.dat") + ": 10 records, valid\n");
+
+  // Every shortcut has its own hot key, and every icon is one of the settings program's own.
+  const std::string data = Read(Path("Sample.dat"));
+  const tb::Bytes bytes(data.begin(), data.end());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
+  for (std::size_t at = 256; at + 560 <= bytes.size();) {
+    auto u32 = [&bytes](std::size_t o) {
+      return static_cast<std::uint32_t>(bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 | bytes[o + 3] << 24);
+    };
+    const std::pair<std::uint32_t, std::uint32_t> key = {u32(at + 532), u32(at + 536)};
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << "record " << keys.size();
+    keys.push_back(key);
+    EXPECT_EQ(bytes[at + 268], 0) << "no icon file";
+    EXPECT_LT(static_cast<std::int32_t>(u32(at + 528)), -100);
+    at += 560 + u32(at + 556);
+  }
+  EXPECT_EQ(keys.size(), 10u);
+}
+
+}  // namespace
