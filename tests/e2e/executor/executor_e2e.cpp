@@ -59,6 +59,14 @@ void RemoveTrayIconAsAShellRestartWould(HWND hwnd) {
   Shell_NotifyIconA(NIM_DELETE, &nid);
 }
 
+// Pictures kept for a person to look at (the icon in the notification area, the menu), apart
+// from the screenshots of failed tests.
+std::string ScreenshotPath(const std::string& name) {
+  const std::string folder = e2e::LogFolder() + "executor-screens\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + name + ".bmp";
+}
+
 std::string UserName() {
   char szUser[257] = {};
   DWORD cch = sizeof szUser;
@@ -357,7 +365,7 @@ TEST_F(ExecutorTest, TrayIconComesBackWhenTheTaskbarIsCreatedAnew) {
   const HWND hwnd = Start();
   ASSERT_NE(hwnd, nullptr);
   ASSERT_TRUE(HasTrayIcon(hwnd));
-  e2e::SaveScreenshot(e2e::LogFolder() + "executor.TrayIcon.bmp");
+  e2e::SaveScreenshot(ScreenshotPath("tray-icon"));
   RemoveTrayIconAsAShellRestartWould(hwnd);
   ASSERT_FALSE(HasTrayIcon(hwnd));
   e2e::BroadcastRegisteredMessage("TaskbarCreated", 0, 0, true);
@@ -402,7 +410,7 @@ TEST_F(ExecutorTest, TrayMenuExitEndsTheExecutor) {
   const HWND hwnd = Start();
   ASSERT_NE(hwnd, nullptr);
   ASSERT_NE(OpenTrayMenu(hwnd), nullptr);
-  e2e::SaveScreenshot(e2e::LogFolder() + "executor.TrayMenu.bmp");
+  e2e::SaveScreenshot(ScreenshotPath("tray-menu"));
   ASSERT_TRUE(e2e::PressKey('X'));
   DWORD code = 99;
   EXPECT_TRUE(m_executor.WaitForExit(e2e::kDefaultTimeoutMs, &code));
