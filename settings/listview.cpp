@@ -1,0 +1,461 @@
+// The shortcut list: one item per record, its views, sorting, renaming, check boxes and
+// deleting. Every item's lParam and image index equal its record's number.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "actions/objects.h"
+#include "actions/tools.h"
+#include "settings/settings.h"
+#include "store/hotkeys.h"
+#include "store/textutil.h"
+#include "store/win/records.h"
+
+HWND g_hListView = nullptr;
+
+namespace {
+
+HIMAGELIST gs_hLargeIconsImageList = nullptr;
+HIMAGELIST gs_hSmallIconsImageList = nullptr;
+
+constexpr std::size_t kItemTextSize = 260;
+constexpr std::size_t kSortTextSize = 256;
+constexpr std::size_t kQuestionSize = 512;
+
+struct ViewStyle {
+  UINT uCommand;
+  DWORD dwStyle;
+};
+constexpr ViewStyle kViewStyles[] = {
+    {IDC_VIEWLARGEICONS, LVS_ICON},
+    {IDC_VIEWSMALLICONS, LVS_SMALLICON},
+    {IDC_VIEWLIST, LVS_LIST},
+    {IDC_VIEWDETAILS, LVS_REPORT},
+};
+static_assert(std::size(kViewStyles) == 4);
+
+struct ColumnDef {
+  const char* lpszTitle;
+  DWORD SETTINGS::*pWidth;
+};
+constexpr ColumnDef kColumns[] = {
+    {"Shortcut", &SETTINGS::ColumnShortcutWidth},
+    {"Keys", &SETTINGS::ColumnKeysWidth},
+    {"Action", &SETTINGS::ColumnActionWidth},
+};
+static_assert(std::size(kColumns) == 3);
+static_assert(IDC_SORTBYKEYS == IDC_SORTBYNAME + 1 && IDC_SORTBYACTION == IDC_SORTBYNAME + 2);
+
+bool IsInsertionGuardSet() { return GetWindowLongPtrA(g_hListView, GWLP_USERDATA) == 1; }
+void SetInsertionGuard(LONG_PTR lValue) { SetWindowLongPtrA(g_hListView, GWLP_USERDATA, lValue); }
+
+LPARAM GetItemParam(int iItem) {
+  LVITEMA stItem{};
+  stItem.mask = LVIF_PARAM;
+  stItem.iItem = iItem;
+  if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem))) return -1;
+  return stItem.lParam;
+}
+
+HOTKEY_RECORD* GetItemRecord(int iItem) {
+  const LPARAM lParam = GetItemParam(iItem);
+  return lParam < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lParam));
+}
+
+void SetItemSubText(int iItem, int iSubItem, LPCSTR lpszText) {
+  LVITEMA stItem{};
+  stItem.iSubItem = iSubItem;
+  stItem.pszText = const_cast<LPSTR>(lpszText);
+  SendMessageA(g_hListView, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stItem));
+}
+
+// The text of one sort key of a record.
+void GetSortText(const HOTKEY_RECORD* lpRecord, LPARAM lSortMode, LPSTR lpszText, std::size_t cbText) {
+  lpszText[0] = '\0';
+  switch (lSortMode) {
+    case IDC_SORTBYNAME:
+      if (!GetDescription(lpRecord, lpszText, cbText)) lpszText[0] = '\0';
+      break;
+    case IDC_SORTBYKEYS: GetHotKeysString(lpRecord, lpszText, cbText); break;
+    case IDC_SORTBYACTION: GetActionText(lpRecord, lpszText, cbText); break;
+    default: break;
+  }
+}
+
+// ---- notifications ----------------------------------------------------------------------
+
+void ListView_LVN_COLUMNCLICK(const NMLISTVIEW* lpNotify) {
+  if (lpNotify->iSubItem < 0 || lpNotify->iSubItem > 2) return;
+  const DWORD dwSortMode = IDC_SORTBYNAME + static_cast<DWORD>(lpNotify->iSubItem);
+  if (dwSortMode == g_stSettings.SortMode) {
+    ToggleReverseSort();
+    return;
+  }
+  g_stSettings.SortMode = dwSortMode;
+  CheckSortMenuItem(g_hMainMenu);
+  ResortListViewItems();
+}
+
+void ListView_LVN_ITEMCHANGED(const NMLISTVIEW* lpNotify) {
+  if (IsInsertionGuardSet()) return;
+  if (g_ComCtl32Version >= kVersion470 &&
+      ((lpNotify->uOldState ^ lpNotify->uNewState) & LVIS_STATEIMAGEMASK) != 0) {
+    const UINT uStateImage = (lpNotify->uNewState & LVIS_STATEIMAGEMASK) >> 12;
+    HOTKEY_RECORD* lpRecord = lpNotify->lParam < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lpNotify->lParam));
+    if (lpRecord) {
+      SetEnabledState(lpRecord, uStateImage == 1 ? 0 : 1);
+      Send_WM_DATAFILEUPDATED();
+    }
+  }
+  if (lpNotify->uChanged & LVIF_STATE) {
+    SetItemStatusbarText();
+    EnableToolbarItemItems();
+  }
+}
+
+void ListView_LVN_ENDLABELEDITA(const NMLVDISPINFOA* lpNotify) {
+  if (!lpNotify->item.pszText || lpNotify->item.pszText[0] == '\0') return;
+  char szName[256] = {};
+  // The edit box is limited to 255 characters; the copy is bounded all the same.
+  SafeCopy(szName, lpNotify->item.pszText);
+  TrimString(szName, sizeof(szName));
+  if (szName[0] == '\0') return;
+  HOTKEY_RECORD* lpRecord = GetItemRecord(lpNotify->item.iItem);
+  if (!lpRecord || !SetDescription(lpRecord, szName)) return;
+  SetItemSubText(lpNotify->item.iItem, 0, szName);
+}
+
+void ListView_LVN_GETINFOTIPA(NMLVGETINFOTIPA* lpNotify) {
+  if (!lpNotify->pszText || lpNotify->cchTextMax <= 0) return;
+  HOTKEY_RECORD* lpRecord = GetItemRecord(lpNotify->iItem);
+  if (!lpRecord) return;
+  const std::size_t cbTip = static_cast<std::size_t>(lpNotify->cchTextMax);
+  char szText[kItemTextSize] = {};
+  if (lpNotify->dwFlags & LVGIT_UNFOLDED) {
+    SafeCopy(lpNotify->pszText, cbTip, "Keys: ");
+  } else {
+    if (!GetDescription(lpRecord, szText, sizeof(szText))) szText[0] = '\0';
+    SafeCopy(lpNotify->pszText, cbTip, szText);
+    SafeAppend(lpNotify->pszText, cbTip, "\nKeys: ");
+  }
+  std::size_t cchUsed = strlen(lpNotify->pszText);
+  if (cchUsed + 1 < cbTip) GetHotKeysString(lpRecord, lpNotify->pszText + cchUsed, cbTip - cchUsed);
+  SafeAppend(lpNotify->pszText, cbTip, "\nAction: ");
+  cchUsed = strlen(lpNotify->pszText);
+  if (cchUsed + 1 < cbTip) GetActionText(lpRecord, lpNotify->pszText + cchUsed, cbTip - cchUsed);
+}
+
+}  // namespace
+
+// ---- creating and filling ----------------------------------------------------------------
+
+int AddImageListsToListView() {
+  gs_hLargeIconsImageList = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, 32, 32);
+  gs_hSmallIconsImageList = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR16, 32, 32);
+  SendMessageA(g_hListView, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(gs_hLargeIconsImageList));
+  SendMessageA(g_hListView, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(gs_hSmallIconsImageList));
+  return 1;
+}
+
+int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile) {
+  HICON hLarge = nullptr;
+  HICON hSmall = nullptr;
+  LoadItemIcon(iIconIndex, lpszIconFile, &hLarge, &hSmall);
+  const int iImage = ImageList_AddIcon(gs_hLargeIconsImageList, hLarge);
+  ImageList_AddIcon(gs_hSmallIconsImageList, hSmall);
+  if (hLarge) DestroyIcon(hLarge);
+  if (hSmall) DestroyIcon(hSmall);
+  return iImage;
+}
+
+int ChangeListViewItemIcon(int iIconIndex, LPCSTR lpszIconFile, int iItem, int iImage) {
+  HICON hLarge = nullptr;
+  HICON hSmall = nullptr;
+  LoadItemIcon(iIconIndex, lpszIconFile, &hLarge, &hSmall);
+  ImageList_ReplaceIcon(gs_hLargeIconsImageList, iImage, hLarge);
+  ImageList_ReplaceIcon(gs_hSmallIconsImageList, iImage, hSmall);
+  if (hLarge) DestroyIcon(hLarge);
+  if (hSmall) DestroyIcon(hSmall);
+  SendMessageA(g_hListView, LVM_REDRAWITEMS, static_cast<WPARAM>(iItem), iItem);
+  return 1;
+}
+
+int AddRecordToListView(const HOTKEY_RECORD* lpRecord) {
+  if (!lpRecord || !g_hListView) return 0;
+  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
+  char szIconFile[MAX_PATH] = {};
+  int iIconIndex = 0;
+  if (!GetHotKeyIcon(lpRecord, szIconFile, sizeof(szIconFile), &iIconIndex)) {
+    szIconFile[0] = '\0';
+    iIconIndex = -kDefaultItemIconId;
+  }
+  const int iImage = AddIconToImageLists(iIconIndex, szIconFile);
+
+  char szText[kItemTextSize] = {};
+  if (!GetDescription(lpRecord, szText, sizeof(szText))) szText[0] = '\0';
+  SetInsertionGuard(1);
+  LVITEMA stItem{};
+  stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+  stItem.iItem = iCount;
+  stItem.pszText = szText;
+  stItem.iImage = iImage;
+  stItem.lParam = iCount;
+  const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
+  if (iItem >= 0) {
+    LVITEMA stState{};
+    stState.stateMask = LVIS_STATEIMAGEMASK;
+    stState.state = INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1);
+    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+    GetHotKeysString(lpRecord, szText, sizeof(szText));
+    SetItemSubText(iItem, 1, szText);
+    szText[0] = '\0';
+    GetActionText(lpRecord, szText, sizeof(szText));
+    SetItemSubText(iItem, 2, szText);
+  }
+  SetItemStatusbarText();
+  SetInsertionGuard(0);
+  return iItem >= 0 ? 1 : 0;
+}
+
+int CreateMainWindowListView() {
+  g_hListView = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_REPORT |
+                                    LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_EDITLABELS,
+                                0, 0, 0, 0, g_hMainWindow, nullptr, g_hInstance, nullptr);
+  if (!g_hListView) return 0;
+  if (g_ComCtl32Version >= kVersion470) {
+    DWORD dwExStyle = LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP;
+    if (g_ComCtl32Version >= kVersion471) dwExStyle |= LVS_EX_INFOTIP;
+    if (g_ComCtl32Version >= kVersion580) dwExStyle |= LVS_EX_LABELTIP;
+    SendMessageA(g_hListView, LVM_SETEXTENDEDLISTVIEWSTYLE, dwExStyle, static_cast<LPARAM>(dwExStyle));
+  }
+  if (g_ComCtl32Version >= kVersion471) {
+    HWND hTooltip = reinterpret_cast<HWND>(SendMessageA(g_hListView, LVM_GETTOOLTIPS, 0, 0));
+    if (hTooltip) SetWindowPos(hTooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  for (int i = 0; i < 3; ++i) {
+    LVCOLUMNA stColumn{};
+    stColumn.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    stColumn.fmt = LVCFMT_LEFT;
+    stColumn.cx = static_cast<int>(g_stSettings.*kColumns[i].pWidth);
+    stColumn.pszText = const_cast<LPSTR>(kColumns[i].lpszTitle);
+    stColumn.iSubItem = i;
+    SendMessageA(g_hListView, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&stColumn));
+  }
+  int arrOrder[3] = {static_cast<int>(g_stSettings.Column0), static_cast<int>(g_stSettings.Column1),
+                     static_cast<int>(g_stSettings.Column2)};
+  SendMessageA(g_hListView, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
+  AddImageListsToListView();
+  for (HOTKEY_RECORD* lpRecord = GetRecordByNumber(0); lpRecord; lpRecord = GetNextRecord(lpRecord)) {
+    AddRecordToListView(lpRecord);
+  }
+  ResortListViewItems();
+  ChangeListViewMode(g_stSettings.ViewMode);
+  LVITEMA stState{};
+  stState.stateMask = LVIS_FOCUSED;
+  stState.state = LVIS_FOCUSED;
+  SendMessageA(g_hListView, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&stState));
+  EnableToolbarItemItems();
+  return 1;
+}
+
+// ---- views and sorting ---------------------------------------------------------------------
+
+int ChangeListViewMode(UINT uViewMode) {
+  g_stSettings.ViewMode = uViewMode;
+  DWORD dwViewStyle = LVS_ICON;
+  for (const ViewStyle& stView : kViewStyles) {
+    if (stView.uCommand == uViewMode) dwViewStyle = stView.dwStyle;
+  }
+  const LONG_PTR lStyle = GetWindowLongPtrA(g_hListView, GWL_STYLE);
+  SetWindowLongPtrA(g_hListView, GWL_STYLE, (lStyle & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | dwViewStyle);
+  CheckViewMenuItem(g_hMainMenu);
+  ResortListViewItems();
+  return 1;
+}
+
+int SetListViewSort(UINT uSortMode) {
+  g_stSettings.SortMode = uSortMode;
+  CheckSortMenuItem(g_hMainMenu);
+  ResortListViewItems();
+  return 1;
+}
+
+int ToggleShowEnabledFirst() {
+  g_stSettings.IsEnabledFirst = g_stSettings.IsEnabledFirst ? 0 : 1;
+  CheckMenuItemFlag(g_hMainMenu, IDC_SHOWENABLEDFIRST, g_stSettings.IsEnabledFirst);
+  ResortListViewItems();
+  return 1;
+}
+
+int ToggleReverseSort() {
+  g_stSettings.IsReverseSort = g_stSettings.IsReverseSort ? 0 : 1;
+  CheckMenuItemFlag(g_hMainMenu, IDC_REVERSESORT, g_stSettings.IsReverseSort);
+  ResortListViewItems();
+  return 1;
+}
+
+int ResortListViewItems() {
+  SendMessageA(g_hListView, LVM_SORTITEMS, g_stSettings.SortMode, reinterpret_cast<LPARAM>(ListViewCompareFunc));
+  return 1;
+}
+
+int CALLBACK ListViewCompareFunc(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort) {
+  const HOTKEY_RECORD* lpRecordA = lParam1 < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lParam1));
+  const HOTKEY_RECORD* lpRecordB = lParam2 < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lParam2));
+  if (!lpRecordA || !lpRecordB) return 0;
+  if (g_stSettings.IsEnabledFirst) {
+    const bool bEnabledA = GetEnabledState(lpRecordA) != 0;
+    const bool bEnabledB = GetEnabledState(lpRecordB) != 0;
+    // The grouping stays as it is when the order is reversed.
+    if (bEnabledA != bEnabledB) return bEnabledA ? -1 : 1;
+  }
+  if (lParamSort == IDC_SORTBYNAME || lParamSort == IDC_SORTBYKEYS || lParamSort == IDC_SORTBYACTION) {
+    char szTextA[kSortTextSize] = {};
+    char szTextB[kSortTextSize] = {};
+    GetSortText(lpRecordA, lParamSort, szTextA, sizeof(szTextA));
+    GetSortText(lpRecordB, lParamSort, szTextB, sizeof(szTextB));
+    const int iResult = lstrcmpiA(szTextA, szTextB);
+    return g_stSettings.IsReverseSort ? -iResult : iResult;
+  }
+  return static_cast<int>(lParam1 - lParam2);
+}
+
+// ---- renaming and deleting -----------------------------------------------------------------
+
+int ClearListViewSelection() {
+  const int iFocused = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  int iItem = -1;
+  while ((iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(iItem),
+                                                LVNI_SELECTED))) >= 0) {
+    if (iItem == iFocused) continue;
+    LVITEMA stState{};
+    stState.stateMask = LVIS_SELECTED;
+    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+  }
+  return 1;
+}
+
+int EditItemText() {
+  if (!g_hListView || SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0)) return 1;
+  ClearListViewSelection();
+  const int iFocused = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (iFocused >= 0) {
+    SetFocus(g_hListView);
+    SendMessageA(g_hListView, LVM_EDITLABELA, static_cast<WPARAM>(iFocused), 0);
+  }
+  return 1;
+}
+
+int DeleteItemFromListView(int iItem, DWORD dwRecordNumber) {
+  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
+  SendMessageA(g_hListView, LVM_DELETEITEM, static_cast<WPARAM>(iItem), 0);
+  ImageList_Remove(gs_hLargeIconsImageList, static_cast<int>(dwRecordNumber));
+  ImageList_Remove(gs_hSmallIconsImageList, static_cast<int>(dwRecordNumber));
+  const LPARAM lRecord = static_cast<LPARAM>(dwRecordNumber);
+  for (int i = 0; i < iCount - 1; ++i) {
+    LVITEMA stItem{};
+    stItem.mask = LVIF_IMAGE | LVIF_PARAM;
+    stItem.iItem = i;
+    if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem))) continue;
+    bool bChanged = false;
+    if (stItem.iImage > static_cast<int>(dwRecordNumber)) {
+      --stItem.iImage;
+      bChanged = true;
+    }
+    if (stItem.lParam > lRecord) {
+      --stItem.lParam;
+      bChanged = true;
+    }
+    if (bChanged) SendMessageA(g_hListView, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
+  }
+  if (g_ComCtl32Version < kVersion470 && iCount > 1) {
+    const int iFocus = iItem < iCount - 1 ? iItem : iItem - 1;
+    LVITEMA stState{};
+    stState.stateMask = LVIS_FOCUSED;
+    stState.state = LVIS_FOCUSED;
+    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iFocus), reinterpret_cast<LPARAM>(&stState));
+  }
+  SetItemStatusbarText();
+  return 1;
+}
+
+int DeleteShortcut() {
+  const int iSelected = static_cast<int>(SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0));
+  for (int n = 0; n < iSelected; ++n) {
+    const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (iItem < 0) break;
+    const LPARAM lRecord = GetItemParam(iItem);
+    if (lRecord < 0) break;
+    HOTKEY_RECORD* lpRecord = GetRecordByNumber(static_cast<DWORD>(lRecord));
+    if (n == 0) {
+      char szQuestion[kQuestionSize] = {};
+      if (iSelected == 1) {
+        char szName[kItemTextSize] = {};
+        if (!lpRecord || !GetDescription(lpRecord, szName, sizeof(szName))) szName[0] = '\0';
+        SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete '%s'?", szName);
+      } else {
+        SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete these %d shortcuts?", iSelected);
+      }
+      MSGBOXPARAMSA stBox{};
+      stBox.cbSize = sizeof(stBox);
+      stBox.hwndOwner = g_hMainWindow;
+      stBox.hInstance = g_hInstance;
+      stBox.lpszText = szQuestion;
+      stBox.lpszCaption = "Confirm Shortcut Delete";
+      stBox.dwStyle = MB_USERICON | MB_YESNO;
+      stBox.lpszIcon = MAKEINTRESOURCEA(IDI_DELETEQUESTION);
+      if (MessageBoxIndirectA(&stBox) != IDYES) return 1;
+    }
+    // The record goes first: when the file cannot be changed (the store has told the
+    // user), the item stays, so that the list still matches the file.
+    if (lpRecord && !DeleteRecord(lpRecord)) break;
+    DeleteItemFromListView(iItem, static_cast<DWORD>(lRecord));
+    Send_WM_DATAFILEUPDATED();
+  }
+  return 1;
+}
+
+void ReadListViewColumnWidths() {
+  if (!g_hListView || (GetWindowLongPtrA(g_hListView, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT) return;
+  for (int i = 0; i < 3; ++i) {
+    const LRESULT lWidth = SendMessageA(g_hListView, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0);
+    if (lWidth > 0) g_stSettings.*kColumns[i].pWidth = static_cast<DWORD>(lWidth);
+  }
+}
+
+// ---- notifications -----------------------------------------------------------------------
+
+int ListView_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult) {
+  switch (lpHeader->code) {
+    case LVN_ITEMCHANGED:
+      ListView_LVN_ITEMCHANGED(reinterpret_cast<const NMLISTVIEW*>(lpHeader));
+      *lpResult = 0;
+      return 1;
+    case LVN_COLUMNCLICK:
+      ListView_LVN_COLUMNCLICK(reinterpret_cast<const NMLISTVIEW*>(lpHeader));
+      *lpResult = 0;
+      return 1;
+    case LVN_BEGINLABELEDITA: {
+      HWND hEdit = reinterpret_cast<HWND>(SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0));
+      if (hEdit) SendMessageA(hEdit, EM_LIMITTEXT, 255, 0);
+      *lpResult = 0;
+      return 1;
+    }
+    case LVN_ENDLABELEDITA:
+      ListView_LVN_ENDLABELEDITA(reinterpret_cast<const NMLVDISPINFOA*>(lpHeader));
+      // The list never takes the raw text: the item already shows the trimmed name.
+      *lpResult = 0;
+      return 1;
+    case LVN_ITEMACTIVATE:
+      if (SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0) == 1) {
+        SendMessageA(g_hMainWindow, WM_COMMAND, IDC_PROPERTIES, 0);
+      }
+      *lpResult = 0;
+      return 1;
+    case LVN_GETINFOTIPA:
+      ListView_LVN_GETINFOTIPA(reinterpret_cast<NMLVGETINFOTIPA*>(const_cast<NMHDR*>(lpHeader)));
+      *lpResult = 0;
+      return 1;
+    default: return 0;
+  }
+}

@@ -1,0 +1,413 @@
+// The settings program's start-up, main window and end.
+#include <windows.h>
+#include <windowsx.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include "actions/objects.h"
+#include "actions/tools_handle.h"
+#include "settings/settings.h"
+#include "store/textutil.h"
+#include "store/win/records.h"
+
+HINSTANCE g_hInstance = nullptr;
+HWND g_hMainWindow = nullptr;
+HMENU g_hMainMenu = nullptr;
+DWORD g_ComCtl32Version = 0;
+DWORD g_SHLWAPIVersion = 0;
+DWORD g_Shell32Version = 0;
+
+namespace {
+
+constexpr char kWebSiteAddress[] = "https://www.brellic.com/tavrin/";
+constexpr char kFeedbackAddress[] = "mailto:support@brellic.com?subject=Tavrin";
+// The executor's hidden window: class name and title are both this text.
+constexpr char kExecutorWindowName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+// Posted to ourselves: the header applies a new width only after its notification returns.
+constexpr UINT WM_APP_READCOLUMNWIDTHS = WM_APP + 100;
+
+// The toolbar's bottom and the status bar's top at the previous layout.
+int gs_iLastToolbarBottom = 0;
+int gs_iLastStatusbarTop = 0;
+bool gs_bComInitialized = false;
+
+bool EndsWithUninstallSwitch(LPCSTR lpszCmdLine) {
+  const std::size_t cch = lpszCmdLine ? strlen(lpszCmdLine) : 0;
+  return cch >= 3 && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, lpszCmdLine + cch - 3, 3, " -u", 3) ==
+                         CSTR_EQUAL;
+}
+
+// Closes a running settings program: its modal dialog first, then its window; a program
+// that has not ended 100 ms later is ended.
+void CloseRunningInstance(HWND hRunning) {
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(hRunning, &dwPid);
+  tools::KernelHandle hProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwPid));
+  if (!IsWindowEnabled(hRunning)) {
+    HWND hPopup = GetLastActivePopup(hRunning);
+    if (hPopup && hPopup != hRunning) SendMessageA(hPopup, WM_CLOSE, 0, 0);
+  }
+  SendMessageA(hRunning, WM_CLOSE, 0, 0);
+  if (hProcess && dwPid != GetCurrentProcessId() && WaitForSingleObject(hProcess.get(), 100) == WAIT_TIMEOUT) {
+    TerminateProcess(hProcess.get(), 0);
+  }
+}
+
+void ActivateRunningInstance(HWND hRunning) {
+  if (IsIconic(hRunning)) ShowWindow(hRunning, SW_RESTORE);
+  HWND hPopup = GetLastActivePopup(hRunning);
+  SetForegroundWindow(hPopup ? hPopup : hRunning);
+}
+
+DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCSTR lpszFallbackExport,
+                          DWORD dwWithFallbackExport) {
+  tools::Library hLibrary(LoadLibraryA(lpszLibrary));
+  if (!hLibrary) return 0;
+  // The 20-byte DLLVERSIONINFO of shlwapi.h, kept here to avoid that header's baggage.
+  struct VersionInfo {
+    DWORD cbSize, dwMajorVersion, dwMinorVersion, dwBuildNumber, dwPlatformID;
+  };
+  static_assert(sizeof(VersionInfo) == 20);
+  using PFN_DLLGETVERSION = HRESULT(CALLBACK*)(VersionInfo*);
+  auto pfn = reinterpret_cast<PFN_DLLGETVERSION>(
+      reinterpret_cast<void*>(GetProcAddress(hLibrary.get(), "DllGetVersion")));
+  if (pfn) {
+    VersionInfo stInfo{};
+    stInfo.cbSize = sizeof(stInfo);
+    if (FAILED(pfn(&stInfo))) return 0;
+    return (stInfo.dwMajorVersion << 16) + (stInfo.dwMinorVersion & 0xFFFF);
+  }
+  if (lpszFallbackExport && GetProcAddress(hLibrary.get(), lpszFallbackExport)) return dwWithFallbackExport;
+  return dwWithoutDllGetVersion;
+}
+
+int RectHeightIfShown(HWND hWnd) {
+  if (!hWnd || !IsWindowVisible(hWnd)) return 0;
+  RECT rc{};
+  GetWindowRect(hWnd, &rc);
+  return rc.bottom - rc.top;
+}
+
+void RunMessageLoop(HACCEL hAccel, MSG* lpMsg) {
+  while (GetMessageA(lpMsg, nullptr, 0, 0) > 0) {
+    // While a label is being edited, Del and F2 belong to the edit box.
+    const bool bKey = lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN;
+    if (bKey && hAccel && g_hMainWindow && !(g_hListView && ListView_GetEditControl(g_hListView)) &&
+        TranslateAcceleratorA(g_hMainWindow, hAccel, lpMsg)) {
+      continue;
+    }
+    TranslateMessage(lpMsg);
+    DispatchMessageA(lpMsg);
+  }
+}
+
+// ---- main window messages --------------------------------------------------------------
+
+LRESULT MainWindow_WM_NOTIFY(HWND hWnd, WPARAM wParam, LPARAM lParam) {
+  auto* lpHeader = reinterpret_cast<NMHDR*>(lParam);
+  LRESULT lResult = 0;
+  if (lpHeader->hwndFrom && (lpHeader->hwndFrom == g_hToolbar || lpHeader->hwndFrom == g_hToolbarTooltip)) {
+    if (Toolbar_WM_NOTIFY(lpHeader, &lResult)) return lResult;
+  } else if (lpHeader->hwndFrom && lpHeader->hwndFrom == g_hListView) {
+    if (ListView_WM_NOTIFY(lpHeader, &lResult)) return lResult;
+  }
+  // The list forwards its header's notifications in either character set.
+  switch (lpHeader->code) {
+    case HDN_ENDTRACKA:
+    case HDN_ENDTRACKW:
+    case HDN_DIVIDERDBLCLICKA:
+    case HDN_DIVIDERDBLCLICKW:
+      PostMessageA(hWnd, WM_APP_READCOLUMNWIDTHS, 0, 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hWnd, WM_NOTIFY, wParam, lParam);
+}
+
+LRESULT MainWindowOnWmContextMenu(HWND hWnd, WPARAM wParam, LPARAM lParam) {
+  if (lParam == -1 || static_cast<DWORD>(lParam) == 0xFFFFFFFF) {
+    ListViewContextMenu(lParam);
+    return 0;
+  }
+  POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ScreenToClient(hWnd, &pt);
+  HWND hChild = ChildWindowFromPoint(hWnd, pt);
+  if (hChild && hChild == g_hListView) {
+    ListViewContextMenu(lParam);
+    return 0;
+  }
+  if (hChild && hChild == g_hToolbar) {
+    ToolbarContextMenu(lParam);
+    return 0;
+  }
+  return DefWindowProcA(hWnd, WM_CONTEXTMENU, wParam, lParam);
+}
+
+void MainWindow_WM_MENUSELECT(WPARAM wParam) {
+  const UINT uFlags = HIWORD(wParam);
+  // A pop-up title reports its position, not a command.
+  const UINT uId = (uFlags != 0xFFFF && (uFlags & MF_POPUP)) ? 0 : LOWORD(wParam);
+  SetMenuHint(uId);
+}
+
+void MainWindow_WM_SYSCOLORCHANGE(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (g_hListView) SendMessageA(g_hListView, uMsg, wParam, lParam);
+  if (uMsg == WM_SYSCOLORCHANGE) UpdateListViewColors();
+  RecreateToolbar();
+  ResizeMainWindowControls();
+}
+
+}  // namespace
+
+// ---- the executor ------------------------------------------------------------------------
+
+void SendMessageToExecutor(UINT uMsg) {
+  HWND hExecutor = FindWindowA(kExecutorWindowName, kExecutorWindowName);
+  if (hExecutor) SendMessageA(hExecutor, uMsg, 0, 0);
+}
+
+void Send_WM_DATAFILEUPDATED() {
+  // The executor reads the file, not our view: what it reads must be on disk first.
+  FlushDataFile();
+  SendMessageToExecutor(WM_APP + 1);
+}
+
+// ---- versions ----------------------------------------------------------------------------
+
+DWORD GetComCtl32Version() { return ProbeLibraryVersion("comctl32.dll", 0x40000, "InitCommonControlsEx", kVersion470); }
+DWORD GetSHLWAPIVersion() { return ProbeLibraryVersion("shlwapi.dll", 0, nullptr, 0); }
+DWORD GetShell32Version() { return ProbeLibraryVersion("shell32.dll", 0x40000, nullptr, 0); }
+
+bool IsBackgroundImageSupported() {
+  return g_Shell32Version >= kVersion471 || (g_SHLWAPIVersion >= kVersion471 && g_ComCtl32Version >= kVersion471);
+}
+
+int ShellExecuteOpen(LPCSTR lpszFile) {
+  HINSTANCE hResult = ShellExecuteA(g_hMainWindow, "open", lpszFile, nullptr, nullptr, SW_SHOWDEFAULT);
+  return reinterpret_cast<INT_PTR>(hResult) > 32 ? 1 : 0;
+}
+
+int ToggleTrayIcon() {
+  g_stSettings.IsTrayIconVisible = g_stSettings.IsTrayIconVisible ? 0 : 1;
+  // The executor reads the value on the message: it must be written first.
+  SetRegDWORDValue("IsTrayIconVisible", g_stSettings.IsTrayIconVisible);
+  CheckMenuItemFlag(g_hMainMenu, IDC_TRAYICON, g_stSettings.IsTrayIconVisible);
+  SendMessageToExecutor(WM_APP + 4);
+  return 1;
+}
+
+// ---- main window ---------------------------------------------------------------------------
+
+int CreateMainWindow() {
+  WNDCLASSEXA stClass{};
+  stClass.cbSize = sizeof(stClass);
+  stClass.lpfnWndProc = MainWindowProc;
+  stClass.hInstance = g_hInstance;
+  stClass.hIcon = static_cast<HICON>(LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  stClass.hIconSm = static_cast<HICON>(LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  stClass.lpszMenuName = MAKEINTRESOURCEA(IDM_MAINMENU);
+  stClass.lpszClassName = kMainWindowClass;
+  if (!RegisterClassExA(&stClass)) return 0;
+  HWND hWnd = CreateWindowExA(0, kMainWindowClass, kMainWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                              static_cast<int>(g_stSettings.PosX), static_cast<int>(g_stSettings.PosY),
+                              static_cast<int>(g_stSettings.PosWidth), static_cast<int>(g_stSettings.PosHeight),
+                              nullptr, nullptr, g_hInstance, nullptr);
+  return hWnd ? 1 : 0;
+}
+
+int CreateMainWindowControls() {
+  INITCOMMONCONTROLSEX stInit{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&stInit);
+  g_ComCtl32Version = GetComCtl32Version();
+  g_SHLWAPIVersion = GetSHLWAPIVersion();
+  g_Shell32Version = GetShell32Version();
+
+  const int bStatusbar = CreateMainWindowStatusbar();
+  const int bToolbar = CreateMainWindowToolbar();
+  const int bList = CreateMainWindowListView();
+  gs_bComInitialized = SUCCEEDED(CoInitialize(nullptr));
+  if (IsBackgroundImageSupported()) SetListViewBackgroundImage();
+  ResizeMainWindowControls();
+  SetItemStatusbarText();
+  return bStatusbar && bToolbar && bList ? 1 : 0;
+}
+
+void RememberWindowPlacement(bool bPosition, bool bSize) {
+  if (IsZoomed(g_hMainWindow)) {
+    g_stSettings.IsMaximized = SW_SHOWMAXIMIZED;
+    return;
+  }
+  if (IsIconic(g_hMainWindow)) return;
+  RECT rc{};
+  GetWindowRect(g_hMainWindow, &rc);
+  if (bPosition) {
+    g_stSettings.PosX = static_cast<DWORD>(rc.left);
+    g_stSettings.PosY = static_cast<DWORD>(rc.top);
+  }
+  if (bSize) {
+    g_stSettings.PosWidth = static_cast<DWORD>(rc.right - rc.left);
+    g_stSettings.PosHeight = static_cast<DWORD>(rc.bottom - rc.top);
+  }
+  g_stSettings.IsMaximized = SW_SHOWNORMAL;
+}
+
+int ResizeMainWindowControls() {
+  if (!g_hMainWindow) return 0;
+  if (g_hToolbar) SendMessageA(g_hToolbar, TB_AUTOSIZE, 0, 0);
+  RECT rcClient{};
+  if (IsWindowVisible(g_hMainWindow)) {
+    RememberWindowPlacement(false, true);
+    GetClientRect(g_hMainWindow, &rcClient);
+  } else {
+    RECT rcWindow{};
+    GetWindowRect(g_hMainWindow, &rcWindow);
+    rcClient = {0, 0, rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+  }
+  const int cxClient = rcClient.right - rcClient.left;
+  const int cyClient = rcClient.bottom - rcClient.top;
+  if (g_hStatusbar) {
+    int arrParts[2] = {cxClient - 200, -1};
+    SendMessageA(g_hStatusbar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(arrParts));
+    SendMessageA(g_hStatusbar, WM_SIZE, 0, 0);
+  }
+  const int cyToolbar = RectHeightIfShown(g_hToolbar);
+  const int cyStatusbar = RectHeightIfShown(g_hStatusbar);
+  if (g_hListView) {
+    MoveWindow(g_hListView, 0, cyToolbar, cxClient, cyClient - cyToolbar - cyStatusbar, TRUE);
+  }
+  // A toolbar that grew over the status bar leaves its pixels there.
+  if (g_hStatusbar && gs_iLastToolbarBottom >= gs_iLastStatusbarTop && gs_iLastStatusbarTop != 0) {
+    InvalidateRect(g_hStatusbar, nullptr, TRUE);
+  }
+  gs_iLastToolbarBottom = cyToolbar;
+  gs_iLastStatusbarTop = cyClient - cyStatusbar;
+  return 1;
+}
+
+int ProcessMainWindowCommands(UINT uId) {
+  switch (uId) {
+    case IDC_NEWSHORTCUT:
+    case IDC_PROPERTIES:
+      // The wizard and the property sheet are not part of this program yet.
+      return 1;
+    case IDC_DELETESHORTCUT: DeleteShortcut(); return 1;
+    case IDC_RENAMESHORTCUT: EditItemText(); return 1;
+    case IDC_EXIT: SendMessageA(g_hMainWindow, WM_CLOSE, 0, 0); return 1;
+    case IDC_TOOLBARVISIBLE: ToggleToolbar(); return 1;
+    case IDC_TOOLBARTEXT: ToggleToolbarText(); return 1;
+    case IDC_TOOLBARLARGEICONS: ToggleToolbarIconsSize(); return 1;
+    case IDC_STATUSBARVISIBLE: ToggleStatusbar(); return 1;
+    case IDC_VIEWLARGEICONS:
+    case IDC_VIEWSMALLICONS:
+    case IDC_VIEWLIST:
+    case IDC_VIEWDETAILS: ChangeListViewMode(uId); return 1;
+    case IDC_SORTBYNAME:
+    case IDC_SORTBYKEYS:
+    case IDC_SORTBYACTION:
+    case IDC_UNSORTED: SetListViewSort(uId); return 1;
+    case IDC_SHOWENABLEDFIRST: ToggleShowEnabledFirst(); return 1;
+    case IDC_REVERSESORT: ToggleReverseSort(); return 1;
+    case IDC_REFRESH: ResortListViewItems(); return 1;
+    case IDC_BACKGROUND: ToggleListViewBackground(); return 1;
+    case IDC_SELECTBACKGROUND: SelectBackgroundImageFile(); return 1;
+    case IDC_TRAYICON: ToggleTrayIcon(); return 1;
+    case IDC_HELPCONTENTS:
+    case IDC_ABOUT:
+      // Help and the About box come with their own module.
+      return 1;
+    case IDC_WEBSITE: ShellExecuteOpen(kWebSiteAddress); return 1;
+    case IDC_FEEDBACK: ShellExecuteOpen(kFeedbackAddress); return 1;
+    default: return 0;
+  }
+}
+
+LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_CREATE:
+      g_hMainWindow = hWnd;
+      g_hMainMenu = GetMenu(hWnd);
+      return 0;
+    case WM_DESTROY:
+      ReadListViewColumnWidths();
+      SaveSettings();
+      PostQuitMessage(0);
+      return 0;
+    case WM_MOVE:
+      if (g_hMainWindow) RememberWindowPlacement(true, false);
+      return 0;
+    case WM_SIZE: ResizeMainWindowControls(); return 0;
+    case WM_SETFOCUS:
+      if (g_hListView) SetFocus(g_hListView);
+      return 0;
+    case WM_SYSCOLORCHANGE: MainWindow_WM_SYSCOLORCHANGE(uMsg, wParam, lParam); return 0;
+    case WM_SETTINGCHANGE:
+      if (g_hListView) SendMessageA(g_hListView, uMsg, wParam, lParam);
+      if (wParam == SPI_SETNONCLIENTMETRICS) {
+        RecreateToolbar();
+        ResizeMainWindowControls();
+        return 0;
+      }
+      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    case WM_NOTIFY: return MainWindow_WM_NOTIFY(hWnd, wParam, lParam);
+    case WM_HELP: return 1;
+    case WM_CONTEXTMENU: return MainWindowOnWmContextMenu(hWnd, wParam, lParam);
+    case WM_COMMAND:
+      if (!ProcessMainWindowCommands(LOWORD(wParam))) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+      return 0;
+    case WM_INITMENU:
+      if (reinterpret_cast<HMENU>(wParam) == g_hMainMenu) SetItemMenuItemsState(g_hMainMenu);
+      return 0;
+    case WM_MENUSELECT: MainWindow_WM_MENUSELECT(wParam); return 0;
+    case WM_ENTERMENULOOP:
+      SetMenuHint(static_cast<UINT>(wParam));
+      if (g_hStatusbar) SendMessageA(g_hStatusbar, SB_SIMPLE, TRUE, 0);
+      return 0;
+    case WM_EXITMENULOOP:
+      if (g_hStatusbar) SendMessageA(g_hStatusbar, SB_SIMPLE, FALSE, 0);
+      return 0;
+    case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
+    default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+  }
+}
+
+int UnInitializeProgram() {
+  if (gs_bComInitialized) CoUninitialize();
+  gs_bComInitialized = false;
+  FreeAllObjectsPointers();
+  FreeAllGroupsInfo();
+  CloseDataFileAndMapping();
+  return 1;
+}
+
+int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
+  HWND hRunning = FindWindowA(kMainWindowClass, kMainWindowTitle);
+  if (EndsWithUninstallSwitch(lpszCmdLine)) {
+    if (hRunning) CloseRunningInstance(hRunning);
+    return 0;
+  }
+  if (hRunning) {
+    ActivateRunningInstance(hRunning);
+    return 0;
+  }
+  g_hInstance = hInstance;
+  if (!LoadSettings()) return 0;
+  if (!CreateMainWindow()) {
+    UnInitializeProgram();
+    return 0;
+  }
+  CreateMainWindowControls();
+  InitMainMenu();
+  HACCEL hAccel = LoadAcceleratorsA(g_hInstance, MAKEINTRESOURCEA(IDA_MAINACCEL));
+  ShowWindow(g_hMainWindow, static_cast<int>(g_stSettings.IsMaximized));
+  UpdateWindow(g_hMainWindow);
+  MSG stMsg{};
+  RunMessageLoop(hAccel, &stMsg);
+  UnInitializeProgram();
+  g_hMainWindow = nullptr;
+  g_hMainMenu = nullptr;
+  return static_cast<int>(stMsg.wParam);
+}

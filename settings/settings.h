@@ -1,0 +1,157 @@
+// The settings program's main window: process-wide values and what its modules (main,
+// listview, toolbar, stbar, menu) call of each other.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "resources/tavrin_ids.h"
+
+struct HOTKEY_RECORD;
+
+// Versions of the system libraries as major * 65536 + minor.
+inline constexpr DWORD kVersion470 = 0x40046;
+inline constexpr DWORD kVersion471 = 0x40047;
+inline constexpr DWORD kVersion580 = 0x50050;
+
+inline constexpr char kMainWindowClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
+inline constexpr char kMainWindowTitle[] = "Tavrin";
+inline constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
+inline constexpr char kDefaultBackgroundFile[] = "Background1.gif";
+inline constexpr std::size_t kBackgroundPathSize = 260;
+
+// Program settings; each member bears the name of its registry value.
+struct SETTINGS {
+  DWORD PosX;
+  DWORD PosY;
+  DWORD PosWidth;
+  DWORD PosHeight;
+  DWORD IsMaximized;  // in memory the show command: SW_SHOWMAXIMIZED or SW_SHOWNORMAL
+  DWORD IsToolbarVisible;
+  DWORD IsToolbarHaveText;
+  DWORD IsToolbarLargeIcons;
+  DWORD IsStatusbarVisible;
+  DWORD IsTrayIconVisible;
+  DWORD ViewMode;  // in memory the view command, 211 to 214
+  DWORD SortMode;  // in memory the sort command, 215 to 218
+  DWORD IsEnabledFirst;
+  DWORD IsReverseSort;
+  DWORD IsBackgroundImageVisible;
+  char BackgroundImage[kBackgroundPathSize];
+  DWORD ColumnShortcutWidth;
+  DWORD ColumnKeysWidth;
+  DWORD ColumnActionWidth;
+  DWORD Column0;
+  DWORD Column1;
+  DWORD Column2;
+};
+
+extern HINSTANCE g_hInstance;
+extern HWND g_hMainWindow;
+extern HMENU g_hMainMenu;
+extern HWND g_hListView;
+extern HWND g_hToolbar;
+extern HWND g_hToolbarTooltip;
+extern HWND g_hStatusbar;
+extern DWORD g_ComCtl32Version;
+extern DWORD g_SHLWAPIVersion;
+extern DWORD g_Shell32Version;
+extern SETTINGS g_stSettings;
+
+// ---- main (main.cpp, regsettings.cpp, executor messages) ----------------------------
+
+// The whole program: start-up, message loop, end. `lpszCmdLine` is the command line
+// without the program name. Returns the exit code.
+int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine);
+
+int LoadSettings();
+int SaveSettings();
+int CreateMainWindow();
+int CreateMainWindowControls();
+int ResizeMainWindowControls();
+LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int ProcessMainWindowCommands(UINT uId);
+int UnInitializeProgram();
+int GetRegDWORDValue(LPCSTR lpszValueName, DWORD* lpdwValue);
+int SetRegDWORDValue(LPCSTR lpszValueName, DWORD dwValue);
+int ToggleTrayIcon();
+DWORD GetComCtl32Version();
+DWORD GetSHLWAPIVersion();
+DWORD GetShell32Version();
+int ShellExecuteOpen(LPCSTR lpszFile);
+// Whether the list view of this system can show a background picture.
+[[nodiscard]] bool IsBackgroundImageSupported();
+// The show command when maximized or normal, and the window rectangle remembered.
+void RememberWindowPlacement(bool bPosition, bool bSize);
+
+// Messages to the executor's hidden window (sent: they return when it has finished).
+void SendMessageToExecutor(UINT uMsg);
+void Send_WM_DATAFILEUPDATED();
+
+// ---- list (listview.cpp, listview_menu.cpp) ----------------------------------------
+
+int CreateMainWindowListView();
+int AddImageListsToListView();
+int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile);
+int AddRecordToListView(const HOTKEY_RECORD* lpRecord);
+int ChangeListViewItemIcon(int iIconIndex, LPCSTR lpszIconFile, int iItem, int iImage);
+int ChangeListViewMode(UINT uViewMode);
+int SetListViewSort(UINT uSortMode);
+int ToggleShowEnabledFirst();
+int ToggleReverseSort();
+int ResortListViewItems();
+int CALLBACK ListViewCompareFunc(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+int ClearListViewSelection();
+int EditItemText();
+int DeleteItemFromListView(int iItem, DWORD dwRecordNumber);
+int UpdateListViewColors();
+int SetListViewBackgroundImage();
+int ToggleListViewBackground();
+int SelectBackgroundImageFile();
+int ListViewContextMenu(LPARAM lPoint);
+int ItemContextMenu(LPARAM lPoint);
+int ListView_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult);
+int DeleteShortcut();
+// Reads the three column widths into the settings.
+void ReadListViewColumnWidths();
+
+// ---- toolbar (toolbar.cpp) ---------------------------------------------------------
+
+int CreateMainWindowToolbar();
+int GetToolbarButtonWidth();
+int Toolbar_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult);
+LRESULT ToolbarDropdownMenu(const NMHDR* lpHeader);
+int ToolbarShowTooltip(UINT uId, NMHDR* lpHeader);
+int ToolbarContextMenu(LPARAM lPoint);
+int ToggleToolbar();
+int ToggleToolbarText();
+int ToggleToolbarIconsSize();
+int EnableToolbarItemItems();
+// Destroys the toolbar and creates it again from the settings (labels, icon size, colours).
+void RecreateToolbar();
+
+// ---- status bar (stbar.cpp) --------------------------------------------------------
+
+int CreateMainWindowStatusbar();
+void SetMenuHint(UINT uId);
+int ToggleStatusbar();
+int SetItemStatusbarText();
+// The hint text of a menu command into the buffer.
+void GetMenuHintText(UINT uId, LPSTR lpszBuffer, std::size_t cbBuffer);
+// The selection summary, part 0 and part 1, each of cbPart bytes.
+void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart);
+
+// ---- menus (menu.cpp) --------------------------------------------------------------
+
+int SetItemMenuItemsState(HMENU hMenu);
+int SetBackgroundMenuItems(HMENU hMenu);
+int SetToolbarMenuItems(HMENU hMenu);
+int MakePropertiesDefault(HMENU hMenu);
+int CheckViewMenuItem(HMENU hMenu);
+int CheckSortMenuItem(HMENU hMenu);
+// Check mark of one item from a flag.
+void CheckMenuItemFlag(HMENU hMenu, UINT uId, DWORD dwFlag);
+// The main menu's initial check marks and states.
+void InitMainMenu();
