@@ -215,6 +215,8 @@ void UndoSplice(const Splice& stSplice, const void* lpRemoved, DWORD dwOldEnd, D
   if (dwTail && stSplice.dwInserted != stSplice.dwRemoved)
     std::memmove(lpView + stSplice.dwOffset + stSplice.dwRemoved, lpView + stSplice.dwOffset + stSplice.dwInserted, dwTail);
   if (stSplice.dwRemoved) std::memcpy(lpView + stSplice.dwOffset, lpRemoved, stSplice.dwRemoved);
+  // A replaced action data block took the place of exactly the removed bytes.
+  if (stSplice.dwSizeFieldOffset) WriteDword(lpView + stSplice.dwSizeFieldOffset, stSplice.dwRemoved);
   WriteDword(lpView + kCountOffset, dwOldHeaderCount);
   WriteDword(lpView + kFileSizeOffset, dwOldHeaderSize);
   gs_dwRecordsEnd = dwOldEnd;

@@ -1,0 +1,164 @@
+// Damaged data files: refused ones are left byte for byte as they were; accepted ones whose
+// records lie about their lengths show exactly the records the executor's walk finds, and
+// the first change leaves a sound file behind.
+#include "records_test_util.h"
+
+namespace records_test {
+namespace {
+
+struct RefusedCase {
+  const char* what;
+  Bytes bytes;
+};
+
+Bytes WithSignature(std::size_t size) {
+  Bytes b = BuildFile({});
+  b.resize(size, 0x5A);
+  return b;
+}
+
+Bytes WrongLastSignatureByte() {
+  Bytes b = BuildFile({{"Would be fine", Fill(4, 1)}});
+  b[15] ^= 0x01;
+  return b;
+}
+
+Bytes TextFile() {
+  const std::string text = "This is not a shortcut file, but it is long enough to be read as one.\r\n";
+  Bytes b;
+  while (b.size() < 400) b.insert(b.end(), text.begin(), text.end());
+  return b;
+}
+
+class RefusedTest : public StoreTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTest, IsRefusedWithTheMessageAndLeftUnchanged) {
+  const RefusedCase& c = GetParam();
+  ASSERT_TRUE(WriteWholeFile(m_path, c.bytes));
+  EXPECT_EQ(OpenDataFile(m_path.c_str()), 0);
+  EXPECT_EQ(g_hDataFile, nullptr);
+  EXPECT_EQ(g_faults.messages, 1);
+  EXPECT_EQ(g_faults.lastText, "Datafile can't be created or currupted");
+  EXPECT_EQ(g_faults.lastCaption, "Datafile can't be created or currupted");
+  EXPECT_EQ(g_faults.lastFlags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+  EXPECT_EQ(FileBytes(m_path), c.bytes);
+  // The handle is closed: another program may write the file now.
+  HANDLE h = CreateFileA(m_path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RefusedTest,
+                         ::testing::Values(RefusedCase{"HundredBytesWithSignature", WithSignature(100)},
+                                           RefusedCase{"OneByteShortOfAHeader", WithSignature(255)},
+                                           RefusedCase{"SingleByte", Bytes{0x58}},
+                                           RefusedCase{"WrongLastSignatureByte", WrongLastSignatureByte()},
+                                           RefusedCase{"TextFile", TextFile()}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+// Only the signature is examined: a zero format mark and a header size of 256 with records
+// behind it are accepted as they are.
+TEST_F(StoreTest, OnlyTheSignatureIsExamined) {
+  Bytes b = BuildFile({{"One", Fill(3, 1)}});
+  b[16] = 0;
+  PutDword(&b, kSizeAt, 256);
+  OpenBytes(b);
+  EXPECT_EQ(GetNumberOfRecords(), 0u);
+  EXPECT_EQ(OnDisk(), b);
+  EXPECT_EQ(g_faults.messages, 0);
+}
+
+struct LyingCase {
+  const char* what;
+  Bytes bytes;
+  std::uint32_t visible;  // records that lie wholly inside the file
+};
+
+std::vector<Rec> Four() {
+  return {{"Zero", Fill(4, 1)}, {"One", Fill(20, 2)}, {"Two", Fill(8, 3)}, {"Three", Fill(0, 4)}};
+}
+
+Bytes CountPastTheEnd() {
+  Bytes b = BuildFile(Four());
+  PutDword(&b, kCountAt, 9);
+  return b;
+}
+Bytes SecondRecordTooLong() {
+  Bytes b = BuildFile(Four());
+  PutDword(&b, 256 + 560 + 4 + kActionSizeAt, 0x7FFFFFF0);
+  return b;
+}
+Bytes LastRecordJustTooLong() {
+  Bytes b = BuildFile(Four());
+  PutDword(&b, b.size() - 560 + kActionSizeAt, 1);
+  return b;
+}
+Bytes FileSizePastTheEnd() {
+  Bytes b = BuildFile(Four());
+  PutDword(&b, kSizeAt, static_cast<std::uint32_t>(b.size() + 5000));
+  return b;
+}
+Bytes CutInsideTheThirdRecord() {
+  Bytes b = BuildFile(Four());
+  b.resize(256 + 560 + 4 + 560 + 20 + 100);
+  return b;
+}
+Bytes FileSizeEndsInsideTheSecond() {
+  Bytes b = BuildFile(Four());
+  PutDword(&b, kSizeAt, 256 + 560 + 4 + 10);
+  return b;
+}
+Bytes CountZeroWithRecordsBehind() {
+  Bytes b = BuildFile(Four());
+  PutDword(&b, kCountAt, 0);
+  return b;
+}
+
+class LyingTest : public StoreTest, public ::testing::WithParamInterface<LyingCase> {};
+
+TEST_P(LyingTest, ShowsTheRecordsInsideAndRepairsOnTheFirstChange) {
+  const LyingCase& c = GetParam();
+  OpenBytes(c.bytes);
+  // Opening and mapping change nothing.
+  EXPECT_EQ(OnDisk(), c.bytes);
+  // The same records as the executor's walk over its copy of the file.
+  EXPECT_EQ(CountRecords(c.bytes.data(), c.bytes.size()), c.visible);
+  ASSERT_EQ(GetNumberOfRecords(), c.visible);
+  const std::vector<Rec> four = Four();
+  DWORD n = 0;
+  for (const HOTKEY_RECORD* lp = GetRecordByNumber(0); lp; lp = GetNextRecord(lp), ++n) {
+    ASSERT_LT(n, c.visible);
+    EXPECT_STREQ(lp->szDescription, four[n].name.c_str());
+  }
+  EXPECT_EQ(n, c.visible);
+  EXPECT_EQ(GetRecordByNumber(c.visible), nullptr);
+
+  // An append goes behind the last record that lies inside, and the header then tells the truth.
+  const Rec added{"Added", Fill(7, 9)};
+  const HOTKEY_RECORD fixed = FixedPart(added);
+  ASSERT_NE(AddNewObjectToFile(&fixed, added.data.data()), nullptr);
+  std::vector<Rec> model(four.begin(), four.begin() + c.visible);
+  model.push_back(added);
+  EXPECT_EQ(OnDisk(), BuildFile(model));
+  EXPECT_EQ(g_faults.messages, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, LyingTest,
+                         ::testing::Values(LyingCase{"CountPastTheEnd", CountPastTheEnd(), 4},
+                                           LyingCase{"SecondRecordTooLong", SecondRecordTooLong(), 1},
+                                           LyingCase{"LastRecordJustTooLong", LastRecordJustTooLong(), 3},
+                                           LyingCase{"FileSizePastTheEnd", FileSizePastTheEnd(), 4},
+                                           LyingCase{"CutInsideTheThirdRecord", CutInsideTheThirdRecord(), 2},
+                                           LyingCase{"FileSizeEndsInsideTheSecond", FileSizeEndsInsideTheSecond(), 2},
+                                           LyingCase{"CountZeroWithRecordsBehind", CountZeroWithRecordsBehind(), 0}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+TEST_F(StoreTest, DeletingFromALyingFileLeavesASoundOne) {
+  OpenBytes(SecondRecordTooLong());
+  ASSERT_EQ(GetNumberOfRecords(), 1u);
+  ASSERT_EQ(DeleteRecord(GetRecordByNumber(0)), 1);
+  EXPECT_EQ(OnDisk(), BuildFile({}));
+}
+
+}  // namespace
+}  // namespace records_test

@@ -1,0 +1,189 @@
+// Data files built byte by byte, the record store's system-call table swapped for one that
+// fails on request and records its message boxes, and a fixture that owns a temporary file.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "store/data.h"
+#include "store/win/records.h"
+#include "store/win/records_seam.h"
+
+namespace records_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Rec {
+  std::string name;
+  Bytes data;
+  std::uint32_t vk = 'A';
+};
+
+inline HOTKEY_RECORD FixedPart(const Rec& r) {
+  HOTKEY_RECORD fixed{};
+  std::memcpy(fixed.szDescription, r.name.data(), std::min(r.name.size(), sizeof fixed.szDescription - 1));
+  fixed.bEnabled = 1;
+  fixed.iIconIndex = -103;
+  fixed.uModifiers = MOD_CONTROL | MOD_ALT;
+  fixed.uVirtualKey = r.vk;
+  fixed.guidActionType = Guid{0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
+  fixed.dwActionDataSize = static_cast<std::uint32_t>(r.data.size());
+  return fixed;
+}
+
+inline Bytes RecordBytes(const Rec& r) {
+  const HOTKEY_RECORD fixed = FixedPart(r);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&fixed);
+  Bytes b(p, p + sizeof fixed);
+  b.insert(b.end(), r.data.begin(), r.data.end());
+  return b;
+}
+
+inline void PutDword(Bytes* b, std::size_t offset, std::uint32_t v) { std::memcpy(b->data() + offset, &v, 4); }
+inline std::uint32_t GetDword(const Bytes& b, std::size_t offset) {
+  std::uint32_t v;
+  std::memcpy(&v, b.data() + offset, 4);
+  return v;
+}
+inline constexpr std::size_t kCountAt = offsetof(DATAFILE_HEADER, dwNumberOfRecords);
+inline constexpr std::size_t kSizeAt = offsetof(DATAFILE_HEADER, dwFileSize);
+inline constexpr std::size_t kActionSizeAt = offsetof(HOTKEY_RECORD, dwActionDataSize);
+
+// A sound file holding the records.
+inline Bytes BuildFile(const std::vector<Rec>& records) {
+  const DATAFILE_HEADER header = MakeEmptyHeader();
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&header);
+  Bytes b(p, p + sizeof header);
+  for (const Rec& r : records) {
+    const Bytes one = RecordBytes(r);
+    b.insert(b.end(), one.begin(), one.end());
+  }
+  PutDword(&b, kCountAt, static_cast<std::uint32_t>(records.size()));
+  PutDword(&b, kSizeAt, static_cast<std::uint32_t>(b.size()));
+  return b;
+}
+
+inline Bytes Fill(std::size_t n, std::uint8_t seed) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return b;
+}
+
+inline bool WriteWholeFile(const std::string& path, const Bytes& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  return ok && written == bytes.size();
+}
+
+// The executor's way of reading the file: share read and write, the whole file at once.
+inline bool ReadWholeFile(const std::string& path, Bytes* out) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const DWORD size = GetFileSize(h, nullptr);
+  out->assign(size, 0);
+  DWORD read = 0;
+  const BOOL ok = size == 0 || ReadFile(h, out->data(), size, &read, nullptr);
+  CloseHandle(h);
+  return ok && read == size;
+}
+
+inline Bytes FileBytes(const std::string& path) {
+  Bytes b;
+  EXPECT_TRUE(ReadWholeFile(path, &b)) << path;
+  return b;
+}
+
+// The system-call table with failures on request: each counter fails that many next calls.
+struct Faults {
+  int setEndOfFile = 0;
+  int createMapping = 0;
+  int mapView = 0;
+  int messages = 0;
+  std::string lastText;
+  std::string lastCaption;
+  UINT lastFlags = 0;
+};
+inline Faults g_faults;
+
+inline BOOL WINAPI FaultySetEndOfFile(HANDLE h) {
+  if (g_faults.setEndOfFile > 0) {
+    --g_faults.setEndOfFile;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return SetEndOfFile(h);
+}
+inline HANDLE WINAPI FaultyCreateFileMappingA(HANDLE h, LPSECURITY_ATTRIBUTES sa, DWORD protect, DWORD hi, DWORD lo,
+                                              LPCSTR name) {
+  if (g_faults.createMapping > 0) {
+    --g_faults.createMapping;
+    SetLastError(ERROR_DISK_FULL);
+    return nullptr;
+  }
+  return CreateFileMappingA(h, sa, protect, hi, lo, name);
+}
+inline LPVOID WINAPI FaultyMapViewOfFile(HANDLE h, DWORD access, DWORD hi, DWORD lo, SIZE_T size) {
+  if (g_faults.mapView > 0) {
+    --g_faults.mapView;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return MapViewOfFile(h, access, hi, lo, size);
+}
+inline int WINAPI RecordingMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT flags) {
+  ++g_faults.messages;
+  g_faults.lastText = text ? text : "";
+  g_faults.lastCaption = caption ? caption : "";
+  g_faults.lastFlags = flags;
+  return IDOK;
+}
+
+// Owns a data file path in the temporary folder and the store's state around each test.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_faults = Faults{};
+    g_stRecordStoreCalls =
+        RecordStoreCalls{&FaultySetEndOfFile, &FaultyCreateFileMappingA, &FaultyMapViewOfFile, &RecordingMessageBoxA};
+    char folder[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, folder), 0u);
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_path = std::string(folder) + "tvr_" + std::to_string(GetCurrentProcessId()) + "_" + info->name() + ".tvr";
+    for (char& c : m_path)
+      if (c == '/') c = '_';
+    DeleteFileA(m_path.c_str());
+  }
+  void TearDown() override {
+    CloseDataFileAndMapping();
+    g_stRecordStoreCalls = DefaultRecordStoreCalls();
+    DeleteFileA(m_path.c_str());
+  }
+
+  // Writes the bytes, opens and maps them as the settings program does at start.
+  void OpenBytes(const Bytes& bytes) {
+    ASSERT_TRUE(WriteWholeFile(m_path, bytes));
+    ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+    ASSERT_EQ(MapDataFile(0), 1);
+  }
+  // The file as a reader beside the store sees it after a flush.
+  Bytes OnDisk() {
+    if (g_lpDataFile) {
+      EXPECT_EQ(FlushDataFile(), 1);
+    }
+    return FileBytes(m_path);
+  }
+
+  std::string m_path;
+};
+
+}  // namespace records_test
