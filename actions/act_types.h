@@ -40,15 +40,29 @@ template <std::size_t N>
   return index < N ? table[index] : kUnknownCommand;
 }
 
+// A text cut inside a double-byte character would end in a lone lead byte, which the list
+// draws as a stray glyph: the cut moves to the start of that character.
+inline void DropCutLeadByte(LPSTR lpszText) noexcept {
+  for (char* p = lpszText; *p != '\0';) {
+    if (::IsDBCSLeadByte(static_cast<BYTE>(*p))) {
+      if (p[1] == '\0') {
+        *p = '\0';
+        return;
+      }
+      p += 2;
+    } else {
+      ++p;
+    }
+  }
+}
+
 // Writes the parts one behind the other, cut to the buffer. Always 1.
-inline int WriteJoinedText(LPSTR lpszText, std::size_t cbText, std::string_view first,
-                           std::string_view second = {}, std::string_view third = {},
-                           std::string_view fourth = {}) noexcept {
+inline int WriteJoinedText(LPSTR lpszText, std::size_t cbText, std::string_view first, std::string_view second = {},
+                           std::string_view third = {}, std::string_view fourth = {}) noexcept {
   if (lpszText == nullptr || cbText == 0) return 1;
-  SafeCopy(lpszText, cbText, first);
-  SafeAppend(lpszText, cbText, second);
-  SafeAppend(lpszText, cbText, third);
-  SafeAppend(lpszText, cbText, fourth);
+  const bool bWhole = SafeCopy(lpszText, cbText, first) && SafeAppend(lpszText, cbText, second) &&
+                      SafeAppend(lpszText, cbText, third) && SafeAppend(lpszText, cbText, fourth);
+  if (!bWhole) DropCutLeadByte(lpszText);
   return 1;
 }
 
@@ -72,203 +86,202 @@ inline int WriteSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, 
 
 // ---- the operations of each type --------------------------------------------------------
 
-
 int SendEmail_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SendEmail_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                 int* piIconIndex) noexcept;
 int SendEmail_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SendEmail_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                    LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SendEmail_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int OpenURL_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenURL_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                               int* piIconIndex) noexcept;
 int OpenURL_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenURL_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                  LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK OpenURL_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int WindowSizing_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WindowSizing_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                    int* piIconIndex) noexcept;
 int WindowSizing_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WindowSizing_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                       LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK WindowSizing_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int MDIWindowSizing_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MDIWindowSizing_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                       int* piIconIndex) noexcept;
 int MDIWindowSizing_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MDIWindowSizing_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                          LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MDIWindowSizing_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int DockWindow_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int DockWindow_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                  int* piIconIndex) noexcept;
 int DockWindow_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int DockWindow_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                     LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK DockWindow_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int CascadeTileMDI_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CascadeTileMDI_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                      int* piIconIndex) noexcept;
 int CascadeTileMDI_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CascadeTileMDI_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                         LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK CascadeTileMDI_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int CascadeTileWindows_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CascadeTileWindows_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                          int* piIconIndex) noexcept;
 int CascadeTileWindows_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CascadeTileWindows_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                             LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK CascadeTileWindows_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int SetVideoMode_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SetVideoMode_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                    int* piIconIndex) noexcept;
 int SetVideoMode_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SetVideoMode_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                       LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SetVideoMode_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int StartScreenSaver_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int StartScreenSaver_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                        int* piIconIndex) noexcept;
 int StartScreenSaver_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int StartScreenSaver_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                           LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK StartScreenSaver_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int SizeMoveWindow_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SizeMoveWindow_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                      int* piIconIndex) noexcept;
 int SizeMoveWindow_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SizeMoveWindow_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                         LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SizeMoveWindow_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int CDAudio_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CDAudio_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                               int* piIconIndex) noexcept;
 int CDAudio_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CDAudio_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                  LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK CDAudio_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int PasteText_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int PasteText_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                 int* piIconIndex) noexcept;
 int PasteText_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int PasteText_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                    LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK PasteText_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int SoundOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SoundOnOff_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                  int* piIconIndex) noexcept;
 int SoundOnOff_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SoundOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                     LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SoundOnOff_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int MakeWindowTopmost_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MakeWindowTopmost_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                         int* piIconIndex) noexcept;
 int MakeWindowTopmost_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MakeWindowTopmost_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                            LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MakeWindowTopmost_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int VolumeControl_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int VolumeControl_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                     int* piIconIndex) noexcept;
 int VolumeControl_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int VolumeControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK VolumeControl_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int MonitorOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MonitorOnOff_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                    int* piIconIndex) noexcept;
 int MonitorOnOff_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MonitorOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                       LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MonitorOnOff_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int WinampControl_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WinampControl_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                     int* piIconIndex) noexcept;
 int WinampControl_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WinampControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK WinampControl_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int PasteDateTime_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int PasteDateTime_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                     int* piIconIndex) noexcept;
 int PasteDateTime_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int PasteDateTime_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK PasteDateTime_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int WMPControl_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WMPControl_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                  int* piIconIndex) noexcept;
 int WMPControl_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WMPControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                     LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK WMPControl_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int StartProgram_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int StartProgram_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                    int* piIconIndex) noexcept;
 int StartProgram_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int StartProgram_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                       LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK StartProgram_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int OpenFolder_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenFolder_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                  int* piIconIndex) noexcept;
 int OpenFolder_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenFolder_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                     LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK OpenFolder_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int OpenDoc_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenDoc_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                               int* piIconIndex) noexcept;
 int OpenDoc_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenDoc_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                  LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK OpenDoc_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int MicOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MicOnOff_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                int* piIconIndex) noexcept;
 int MicOnOff_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MicOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                   LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MicOnOff_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int Shutdown_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int Shutdown_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                int* piIconIndex) noexcept;
 int Shutdown_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int Shutdown_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                   LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK Shutdown_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 int ControlPanel_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int ControlPanel_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
-                           int* piIconIndex) noexcept;
+                                    int* piIconIndex) noexcept;
 int ControlPanel_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int ControlPanel_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
-                           LPCSTR* ppszHeaderSubtitle) noexcept;
+                                       LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK ControlPanel_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
