@@ -46,6 +46,21 @@ BOOL CALLBACK CollectTopWindow(HWND hwnd, LPARAM lParam) {
   return TRUE;
 }
 
+struct ChildParams {
+  const char* className;
+  const char* title;
+  HWND found;
+};
+
+// A named CALLBACK, not a lambda: 32-bit builds need the stdcall convention.
+BOOL CALLBACK FindChildProc(HWND hwnd, LPARAM lParam) {
+  auto* p = reinterpret_cast<ChildParams*>(lParam);
+  if (p->className != nullptr && ClassNameOf(hwnd) != p->className) return TRUE;
+  if (p->title != nullptr && TextOf(hwnd) != p->title) return TRUE;
+  p->found = hwnd;
+  return FALSE;
+}
+
 std::string WideToAnsi(const std::wstring& wide) {
   if (wide.empty()) return {};
   const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
@@ -120,21 +135,8 @@ std::vector<HWND> VisibleWindowsOf(DWORD pid) {
 }
 
 HWND FindChild(HWND parent, const char* className, const char* title) {
-  struct Params {
-    const char* className;
-    const char* title;
-    HWND found;
-  } params{className, title, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        auto* p = reinterpret_cast<Params*>(lParam);
-        if (p->className != nullptr && ClassNameOf(hwnd) != p->className) return TRUE;
-        if (p->title != nullptr && TextOf(hwnd) != p->title) return TRUE;
-        p->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&params));
+  ChildParams params{className, title, nullptr};
+  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&params));
   return params.found;
 }
 
