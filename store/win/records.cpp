@@ -93,7 +93,9 @@ bool MapLength(DWORD dwLength, HANDLE* lphMapping, std::uint8_t** lplpView, DWOR
   HANDLE hMapping = g_stRecordStoreCalls.pfnCreateFileMappingA(g_hDataFile, nullptr, PAGE_READWRITE, 0, dwLength, nullptr);
   if (!hMapping) return false;
   void* lpView = g_stRecordStoreCalls.pfnMapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, 0);
-  if (!lpView || !GetFileLength(&dwFileLength)) {
+  // A view that does not reach the length asked for would lose what is written behind the
+  // file's end: taken as a failure like any other.
+  if (!lpView || !GetFileLength(&dwFileLength) || dwFileLength < dwLength) {
     if (lpView) UnmapViewOfFile(lpView);
     CloseHandle(hMapping);
     return false;
@@ -122,12 +124,20 @@ enum class CutResult { Done, NotCut, Lost };
 CutResult CutAndRemap(DWORD dwLength) {
   const DWORD dwEnd = gs_dwRecordsEnd;
   const DWORD dwCount = gs_dwRecordCount;
+  const DWORD dwOldLength = gs_dwViewSize;
   ReleaseView();
   const bool bCut = SetFileLength(dwLength);
   if (!MapWholeFile()) return CutResult::Lost;
   gs_dwRecordsEnd = dwEnd;
   gs_dwRecordCount = dwCount;
-  return bCut && gs_dwViewSize == dwLength ? CutResult::Done : CutResult::NotCut;
+  if (bCut && gs_dwViewSize == dwLength) return CutResult::Done;
+  // Not cut: the whole old length is mapped again, so the change can be taken back.
+  if (gs_dwViewSize >= dwOldLength) return CutResult::NotCut;
+  // Cut somewhere else: keep what the records need, or give up the view rather than read
+  // past it.
+  if (gs_dwViewSize >= dwEnd) return CutResult::Done;
+  ReleaseView();
+  return CutResult::Lost;
 }
 
 // Grows the file to dwLength and moves to a view of the new length; on failure the old view
@@ -223,10 +233,32 @@ void UndoSplice(const Splice& stSplice, const void* lpRemoved, DWORD dwOldEnd, D
   gs_dwRecordCount = dwOldCount;
 }
 
+bool IsInsideView(const void* lp, DWORD cb) {
+  const auto* lpAt = static_cast<const std::uint8_t*>(lp);
+  return cb && lpAt < g_lpDataFile + gs_dwViewSize && lpAt + cb > g_lpDataFile;
+}
+
 bool ApplySplice(const Splice& stSplice) {
   if (!g_lpDataFile) {
     ReportChangeFailure();
     return false;
+  }
+  // New bytes taken from the file itself (a record copied from another one) would move with
+  // the tail or vanish with the old view: they are copied out first.
+  if (IsInsideView(stSplice.lpFirst, stSplice.cbFirst) || IsInsideView(stSplice.lpSecond, stSplice.cbSecond)) {
+    HeapCopy stSource;
+    stSource.lp = HeapAlloc(GetProcessHeap(), 0, std::size_t{stSplice.cbFirst} + stSplice.cbSecond);
+    if (!stSource.lp) {
+      ReportChangeFailure();
+      return false;
+    }
+    auto* lpCopy = static_cast<std::uint8_t*>(stSource.lp);
+    if (stSplice.cbFirst) std::memcpy(lpCopy, stSplice.lpFirst, stSplice.cbFirst);
+    if (stSplice.cbSecond) std::memcpy(lpCopy + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
+    Splice stOwn = stSplice;
+    stOwn.lpFirst = lpCopy;
+    stOwn.lpSecond = lpCopy + stSplice.cbFirst;
+    return ApplySplice(stOwn);
   }
   const DWORD dwOldEnd = gs_dwRecordsEnd;
   const DWORD dwOldCount = gs_dwRecordCount;
@@ -388,6 +420,10 @@ HOTKEY_RECORD* AddNewObjectToFile(const HOTKEY_RECORD* lpFixedPart, const void* 
 
 int SetObjectDataInFile(HOTKEY_RECORD* lpRecord, const void* lpData, DWORD dwSize) {
   DWORD dwOffset = 0;
+  if (!g_lpDataFile) {
+    ReportChangeFailure();
+    return 0;
+  }
   if ((dwSize && !lpData) || !FindRecordOffset(lpRecord, &dwOffset)) return 0;
   Splice stSplice;
   stSplice.dwOffset = dwOffset + kFixed;
@@ -401,6 +437,10 @@ int SetObjectDataInFile(HOTKEY_RECORD* lpRecord, const void* lpData, DWORD dwSiz
 
 int DeleteRecord(HOTKEY_RECORD* lpRecord) {
   DWORD dwOffset = 0;
+  if (!g_lpDataFile) {
+    ReportChangeFailure();
+    return 0;
+  }
   if (!FindRecordOffset(lpRecord, &dwOffset)) return 0;
   Splice stSplice;
   stSplice.dwOffset = dwOffset;

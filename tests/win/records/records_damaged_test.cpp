@@ -137,7 +137,7 @@ TEST_P(LyingTest, ShowsTheRecordsInsideAndRepairsOnTheFirstChange) {
   const Rec added{"Added", Fill(7, 9)};
   const HOTKEY_RECORD fixed = FixedPart(added);
   ASSERT_NE(AddNewObjectToFile(&fixed, added.data.data()), nullptr);
-  std::vector<Rec> model(four.begin(), four.begin() + c.visible);
+  std::vector<Rec> model(four.begin(), four.begin() + static_cast<std::ptrdiff_t>(c.visible));
   model.push_back(added);
   EXPECT_EQ(OnDisk(), BuildFile(model));
   EXPECT_EQ(g_faults.messages, 0);

@@ -102,6 +102,9 @@ TEST_P(LostTest, RefusesEveryFurtherChangeAndLeavesASoundFile) {
   EXPECT_EQ(AddNewObjectToFile(&fixed, nullptr), nullptr);
   EXPECT_EQ(g_faults.messages, 2);
   EXPECT_EQ(g_faults.lastText, kDataFileLostText);
+  EXPECT_EQ(DeleteRecord(GetRecordByNumber(0)), 0);
+  EXPECT_EQ(SetObjectDataInFile(GetRecordByNumber(0), nullptr, 0), 0);
+  EXPECT_EQ(g_faults.messages, 4) << "every refused change is explained";
 
   const Bytes onDisk = FileBytes(m_path);
   if (c.unchanged) {

@@ -2,6 +2,8 @@
 // the file says must be on disk, as the executor reads them beside the running store.
 #include "records_test_util.h"
 
+#include "store/textutil.h"
+
 namespace records_test {
 namespace {
 
@@ -133,7 +135,7 @@ TEST_P(DeleteTest, RenumbersTheLaterRecordsAndCutsTheFile) {
   OpenBytes(BuildFile(c.records));
   std::vector<Rec> model = c.records;
   ASSERT_EQ(DeleteRecord(GetRecordByNumber(c.record)), 1);
-  model.erase(model.begin() + c.record);
+  model.erase(model.begin() + static_cast<std::ptrdiff_t>(c.record));
   EXPECT_EQ(OnDisk(), BuildFile(model));
   ExpectRecordsAre(model);
 }
@@ -167,14 +169,16 @@ TEST_F(StoreTest, ManyChangesInARowKeepTheFileSound) {
   OpenBytes(BuildFile({}));
   std::vector<Rec> model;
   for (int i = 0; i < 40; ++i) {
-    const Rec r{"Shortcut " + std::to_string(i), Fill(static_cast<std::size_t>(i * 13 % 50), static_cast<std::uint8_t>(i))};
+    char szName[32];
+    ASSERT_TRUE(SafeFormat(szName, sizeof szName, "Shortcut %d", i));
+    const Rec r{szName, Fill(static_cast<std::size_t>(i * 13 % 50), static_cast<std::uint8_t>(i))};
     const HOTKEY_RECORD fixed = FixedPart(r);
     ASSERT_NE(AddNewObjectToFile(&fixed, r.data.data()), nullptr);
     model.push_back(r);
     if (i % 3 == 2) {
       const DWORD n = static_cast<DWORD>(static_cast<std::size_t>(i % 5) % model.size());
       ASSERT_EQ(DeleteRecord(GetRecordByNumber(n)), 1);
-      model.erase(model.begin() + n);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(n));
     }
     if (i % 4 == 1) {
       const DWORD n = static_cast<DWORD>(model.size() / 2);
@@ -188,6 +192,30 @@ TEST_F(StoreTest, ManyChangesInARowKeepTheFileSound) {
   EXPECT_EQ(g_lpDataFile, nullptr);
   EXPECT_EQ(GetNumberOfRecords(), 0u);
   EXPECT_EQ(FileBytes(m_path), BuildFile(model)) << "after closing";
+}
+
+// A record copied from the file itself: the source moves or goes with the old view, so the
+// store must have taken its bytes before it touches the file.
+TEST_F(StoreTest, RecordsCopiedFromTheFileItselfArriveIntact) {
+  OpenBytes(BuildFile(kThree));
+  std::vector<Rec> model = kThree;
+  const HOTKEY_RECORD* lpSecond = GetRecordByNumber(1);
+  ASSERT_NE(AddNewObjectToFile(lpSecond, GetRecordActionData(lpSecond)), nullptr);
+  model.push_back(model[1]);
+  EXPECT_EQ(OnDisk(), BuildFile(model));
+
+  // The third record's data into the first (the source lies in the tail that moves up) ...
+  HOTKEY_RECORD* lpThird = GetRecordByNumber(2);
+  ASSERT_EQ(SetObjectDataInFile(GetRecordByNumber(0), GetRecordActionData(lpThird), lpThird->dwActionDataSize), 1);
+  model[0].data = model[2].data;
+  EXPECT_EQ(OnDisk(), BuildFile(model));
+  // ... and the second's into the last (the file grows, the old view goes).
+  HOTKEY_RECORD* lpSecondAgain = GetRecordByNumber(1);
+  ASSERT_EQ(SetObjectDataInFile(GetRecordByNumber(3), GetRecordActionData(lpSecondAgain),
+                                lpSecondAgain->dwActionDataSize),
+            1);
+  EXPECT_EQ(OnDisk(), BuildFile(model));
+  ExpectRecordsAre(model);
 }
 
 // The executor reads the file at any time while the settings program holds it; a second
