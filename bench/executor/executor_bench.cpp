@@ -1,0 +1,345 @@
+// Benchmark of the executor under Wine, each figure next to a bare program doing the least
+// the same job needs:
+//   (a) hot key press to operation entry on its thread, over many presses: the executor's
+//       dispatch (record lookup, executors table, private action data copy, new thread)
+//       against a window that starts a thread straight from WM_HOTKEY;
+//   (b) a reload of a 10,000-record file against a loop that reads the file and registers
+//       the same hot keys;
+//   (c) the memory of the real tavrexec.exe holding 10,000 shortcuts, against it holding none.
+// (a) and (b) run the executor's own dispatch code (the tavrexec_core library) in this
+// process, on a window of the benchmark's own, with a recording operation in the table.
+//
+//   executor_bench.exe [presses] [records]      defaults 1000 and 10000
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "executor.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/data.h"
+#include "store/filename.h"
+#include "store/textutil.h"
+
+HINSTANCE g_hExecutorInstance = nullptr;
+HWND g_hExecutorWindow = nullptr;
+char g_szDataFilePath[MAX_PATH] = {};
+UINT g_uTaskbarCreatedMessage = 0;
+
+namespace {
+
+constexpr UINT kMods = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+constexpr UINT kBenchKey = VK_F10;
+
+LARGE_INTEGER gs_liFrequency;
+volatile LONGLONG gs_llEntered = 0;
+HANDLE gs_hEntered = nullptr;
+
+LONGLONG Now() {
+  LARGE_INTEGER li;
+  QueryPerformanceCounter(&li);
+  return li.QuadPart;
+}
+double Microseconds(LONGLONG ticks) { return 1e6 * static_cast<double>(ticks) / static_cast<double>(gs_liFrequency.QuadPart); }
+
+DWORD WINAPI Entered_Execute(LPVOID) {
+  gs_llEntered = Now();
+  SetEvent(gs_hEntered);
+  return 1;
+}
+
+constexpr UINT kBareKey = VK_F11;
+constexpr int kBareId = 0x5000;
+
+LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_HOTKEY) {
+    if (wParam == kBareId) {
+      HANDLE h = CreateThread(nullptr, 0, Entered_Execute, nullptr, 0, nullptr);
+      if (h) CloseHandle(h);
+    } else {
+      ExecuteHotKey(static_cast<std::uint32_t>(wParam));
+    }
+    return 0;
+  }
+  return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+void Press(UINT vk) {
+  INPUT in[8] = {};
+  const WORD keys[] = {VK_CONTROL, VK_MENU, VK_SHIFT, static_cast<WORD>(vk)};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[7 - i].type = INPUT_KEYBOARD;
+    in[7 - i].ki.wVk = keys[i];
+    in[7 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  SendInput(8, in, sizeof(INPUT));
+}
+
+// One press; the sample runs from just before SendInput to the entry of the operation on its
+// thread. The window thread pumps while it waits.
+bool MeasurePress(UINT vk, std::vector<double>* samples) {
+  {
+    ResetEvent(gs_hEntered);
+    const LONGLONG t0 = Now();
+    Press(vk);
+    for (;;) {
+      const DWORD r = MsgWaitForMultipleObjects(1, &gs_hEntered, FALSE, 5000, QS_ALLINPUT);
+      if (r == WAIT_OBJECT_0) break;
+      if (r != WAIT_OBJECT_0 + 1) {
+        std::fprintf(stderr, "a press was lost\n");
+        return false;
+      }
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    samples->push_back(Microseconds(gs_llEntered - t0));
+    // Let the key-up strokes settle before the next press.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(1);
+  }
+  return true;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+std::vector<std::uint8_t> BuildFile(int records) {
+  DATAFILE_HEADER header = MakeEmptyHeader();
+  std::vector<std::uint8_t> bytes(sizeof header);
+  const std::vector<std::uint8_t> action =
+      EncodeStartProgram(0, "C:\\Program Files\\Example\\program.exe --an-argument", "C:\\Program Files\\Example");
+  for (int i = 0; i < records; ++i) {
+    HOTKEY_RECORD r{};
+    (void)SafeFormat(r.szDescription, sizeof r.szDescription, "Shortcut %d", i);
+    r.bEnabled = 1;
+    r.iIconIndex = -123;
+    // 16 modifier sets x 200 keys: 3,200 distinct combinations; the rest repeat them and the
+    // system refuses those in both programs alike.
+    r.uModifiers = static_cast<std::uint32_t>(i % 16);
+    r.uVirtualKey = static_cast<std::uint32_t>(0x30 + (i / 16) % 200);
+    r.guidActionType = GUID_STARTPROGRAM;
+    r.dwActionDataSize = static_cast<std::uint32_t>(action.size());
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&r);
+    bytes.insert(bytes.end(), p, p + sizeof r);
+    bytes.insert(bytes.end(), action.begin(), action.end());
+  }
+  header.dwNumberOfRecords = static_cast<std::uint32_t>(records);
+  header.dwFileSize = static_cast<std::uint32_t>(bytes.size());
+  std::memcpy(bytes.data(), &header, sizeof header);
+  return bytes;
+}
+
+bool WriteAll(const char* path, const std::vector<std::uint8_t>& bytes) {
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(h);
+  return ok;
+}
+
+// The least a reload needs: unregister what was there, read the file, register every
+// enabled record's hot key.
+struct BareHolder {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t count = 0;
+  void Reload(HWND hwnd, const char* path) {
+    for (std::uint32_t i = 0; i < count; ++i) UnregisterHotKey(hwnd, static_cast<int>(i));
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD size = GetFileSize(h, nullptr);
+    bytes.resize(size);
+    DWORD read = 0;
+    ReadFile(h, bytes.data(), size, &read, nullptr);
+    CloseHandle(h);
+    DATAFILE_HEADER header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    count = header.dwNumberOfRecords;
+    std::size_t offset = sizeof header;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      HOTKEY_RECORD r;
+      std::memcpy(&r, bytes.data() + offset, sizeof r);
+      if (r.bEnabled) RegisterHotKey(hwnd, static_cast<int>(i), r.uModifiers, r.uVirtualKey);
+      offset += sizeof r + r.dwActionDataSize;
+    }
+  }
+};
+
+template <typename F>
+std::vector<double> TimeRuns(int runs, F&& f) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    const LONGLONG t0 = Now();
+    f();
+    ms.push_back(Microseconds(Now() - t0) / 1000.0);
+  }
+  return ms;
+}
+
+struct Memory {
+  SIZE_T workingSet = 0;
+  SIZE_T commitBytes = 0;
+};
+
+// Starts the real executor in `folder` (which holds its data file), waits for its window,
+// and reads its memory.
+Memory MeasureExecutor(const std::string& exe, const std::string& folder) {
+  Memory m;
+  std::string commandLine = "\"" + folder + "tavrexec.exe\"";
+  if (!CopyFileA(exe.c_str(), (folder + "tavrexec.exe").c_str(), FALSE)) return m;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return m;
+  WaitForInputIdle(pi.hProcess, 10000);
+  HWND hwnd = nullptr;
+  for (int i = 0; i < 1000 && hwnd == nullptr; ++i) {
+    HWND h = FindWindowA("{2612899F-4366-4206-9560-7AF745F110B0}", "{2612899F-4366-4206-9560-7AF745F110B0}");
+    DWORD pid = 0;
+    if (h) GetWindowThreadProcessId(h, &pid);
+    if (pid == pi.dwProcessId) hwnd = h;
+    else Sleep(10);
+  }
+  // A sent message returns once the executor has loaded everything.
+  DWORD_PTR result = 0;
+  if (hwnd) SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &result);
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  if (GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc)) {
+    m.workingSet = pmc.WorkingSetSize;
+    m.commitBytes = pmc.PagefileUsage;  // Wine leaves PrivateUsage at 0
+  }
+  if (hwnd) SendMessageTimeoutA(hwnd, WM_CLOSE, 0, 0, SMTO_BLOCK, 10000, &result);
+  if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return m;
+}
+
+std::string ModuleFolder() {
+  char sz[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, sz, MAX_PATH);
+  std::string s(sz, n);
+  return s.substr(0, s.rfind('\\') + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int presses = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int records = argc > 2 ? std::atoi(argv[2]) : 10000;
+  QueryPerformanceFrequency(&gs_liFrequency);
+  gs_hEntered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+  char szTemp[MAX_PATH];
+  GetTempPathA(MAX_PATH, szTemp);
+  const std::string work = std::string(szTemp) + "tavrexec-bench-" + std::to_string(GetCurrentProcessId()) + "\\";
+  CreateDirectoryA(work.c_str(), nullptr);
+
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = BenchWndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "TavrexecBench";
+  RegisterClassExA(&wc);
+  g_hExecutorWindow = CreateWindowExA(0, "TavrexecBench", "", 0, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!InitExecutorsTable() || g_hExecutorWindow == nullptr) return 1;
+  g_pExecutorsTable[kTypeStartProgram].pfnExecute = Entered_Execute;
+
+  // (a) presses
+  const std::string pressFile = work + "press.tvr";
+  {
+    std::vector<std::uint8_t> one = BuildFile(0);
+    // One record with the benchmark's key, behind 99 others, as a real file would have it.
+    std::vector<std::uint8_t> file = BuildFile(100);
+    const std::size_t last = sizeof(DATAFILE_HEADER) + 99 * (file.size() - sizeof(DATAFILE_HEADER)) / 100;
+    HOTKEY_RECORD r;
+    std::memcpy(&r, file.data() + last, sizeof r);
+    r.uModifiers = kMods;
+    r.uVirtualKey = kBenchKey;
+    std::memcpy(file.data() + last, &r, sizeof r);
+    // The other 99 keep their keys off the benchmark's combination.
+    if (!WriteAll(pressFile.c_str(), file)) return 1;
+    (void)one;
+  }
+  (void)SafeCopy(g_szDataFilePath, pressFile);
+  LoadHotKeys();
+  RegisterHotKey(g_hExecutorWindow, kBareId, kMods, kBareKey);
+  // Presses of the two alternate, so that drift of the machine falls on both alike.
+  std::vector<double> exec, bare, warm;
+  for (int i = 0; i < 20; ++i) {
+    MeasurePress(kBenchKey, &warm);
+    MeasurePress(kBareKey, &warm);
+  }
+  for (int i = 0; i < presses; ++i) {
+    if (!MeasurePress(kBenchKey, &exec) || !MeasurePress(kBareKey, &bare)) break;
+  }
+  UnregisterHotKey(g_hExecutorWindow, kBareId);
+  UnloadHotKeys();
+
+  // (b) reload
+  const std::string bigFile = work + "big.tvr";
+  const std::vector<std::uint8_t> big = BuildFile(records);
+  if (!WriteAll(bigFile.c_str(), big)) return 1;
+  (void)SafeCopy(g_szDataFilePath, bigFile);
+  // Each timed reload starts from a held file with its keys registered; the two programs take
+  // turns, so that neither meets the other's keys and drift falls on both alike.
+  std::vector<double> execReload, bareReload;
+  BareHolder bareHolder;
+  for (int i = 0; i < 15; ++i) {
+    LoadHotKeys();
+    execReload.push_back(TimeRuns(1, [] { ReloadRequest(); })[0]);
+    UnloadHotKeys();
+    bareHolder.Reload(g_hExecutorWindow, bigFile.c_str());
+    bareReload.push_back(TimeRuns(1, [&] { bareHolder.Reload(g_hExecutorWindow, bigFile.c_str()); })[0]);
+    for (std::uint32_t k = 0; k < bareHolder.count; ++k) UnregisterHotKey(g_hExecutorWindow, static_cast<int>(k));
+    bareHolder.count = 0;
+  }
+
+  // (c) memory of the real program
+  const std::string exe = ModuleFolder() + "..\\bin\\tavrexec.exe";
+  const std::string emptyFolder = work + "empty\\";
+  const std::string fullFolder = work + "full\\";
+  CreateDirectoryA(emptyFolder.c_str(), nullptr);
+  CreateDirectoryA(fullFolder.c_str(), nullptr);
+  char szPath[MAX_PATH];
+  char szUser[257];
+  DWORD cchUser = sizeof szUser;
+  const bool haveUser = GetUserNameA(szUser, &cchUser) != 0;
+  (void)MakeDataFilePath((fullFolder + "tavrexec.exe").c_str(), haveUser ? szUser : nullptr, szPath, sizeof szPath);
+  WriteAll(szPath, big);
+  (void)MakeDataFilePath((emptyFolder + "tavrexec.exe").c_str(), haveUser ? szUser : nullptr, szPath, sizeof szPath);
+  WriteAll(szPath, BuildFile(0));
+  const Memory memEmpty = MeasureExecutor(exe, emptyFolder);
+  const Memory memFull = MeasureExecutor(exe, fullFolder);
+
+  std::printf("executor benchmark under Wine (%d presses, %d records)\n", presses, records);
+  std::printf("(a) press to operation entry    executor      bare        ratio\n");
+  const double em = Percentile(exec, 0.5), bm = Percentile(bare, 0.5);
+  const double e99 = Percentile(exec, 0.99), b99 = Percentile(bare, 0.99);
+  std::printf("    median (us)              %10.1f  %10.1f  %8.2fx\n", em, bm, em / bm);
+  std::printf("    p99 (us)                 %10.1f  %10.1f  %8.2fx\n", e99, b99, e99 / b99);
+  std::printf("    samples                  %10zu  %10zu\n", exec.size(), bare.size());
+  const double er = Percentile(execReload, 0.5), br = Percentile(bareReload, 0.5);
+  std::printf("(b) reload of %d records (median of 15, ms)\n", records);
+  std::printf("                             %10.2f  %10.2f  %8.2fx\n", er, br, er / br);
+  std::printf("(c) tavrexec.exe memory         10,000 shortcuts   none     difference\n");
+  std::printf("    working set (KiB)        %10zu  %10zu  %10lld\n", memFull.workingSet / 1024, memEmpty.workingSet / 1024,
+              static_cast<long long>(memFull.workingSet / 1024) - static_cast<long long>(memEmpty.workingSet / 1024));
+  std::printf("    committed (KiB)          %10zu  %10zu  %10lld\n", memFull.commitBytes / 1024, memEmpty.commitBytes / 1024,
+              static_cast<long long>(memFull.commitBytes / 1024) - static_cast<long long>(memEmpty.commitBytes / 1024));
+  std::printf("    data file (KiB)          %10zu\n", big.size() / 1024);
+  return 0;
+}
