@@ -62,8 +62,9 @@ const ValueField kMDIWindowSizingFields[] = {Command("command", 2, g_arrMDIWindo
 const ValueField kDockFields[] = {Command("position", 3, g_arrDockActions)};
 const ValueField kCascadeTileMDIFields[] = {Command("command", 2, g_arrCascadeTileMDIActions)};
 const ValueField kCascadeTileWindowsFields[] = {Command("command", 2, g_arrCascadeTileWindowsActions)};
-// The settings program writes the whole mode index; readers use the low byte.
-const ValueField kSetVideoModeFields[] = {Number("mode", 0, 32, 0xFF)};
+// The settings program writes the whole mode index (any value is a mode number of some
+// machine); readers use the low byte.
+const ValueField kSetVideoModeFields[] = {Number("mode", 0, 32, 0xFFFFFFFF)};
 const ValueField kScreenSaverFields[] = {Number("delay", 0, 8, 200)};
 const ValueField kSizeMoveFields[] = {Command("command", 1, g_arrSizeMoveWindowActions)};
 const ValueField kCDAudioFields[] = {Command("command", 4, g_arrCDAudioActions)};

@@ -143,7 +143,7 @@ TEST(ActionValues, NamedFieldsAndRanges) {
       {kTypeWindowSizing, 3 | 4, true},        {kTypeMDIWindowSizing, 3, false},
       {kTypeDockWindow, 7, true},              {kTypeCascadeTileMDI, 3, false},
       {kTypeSizeMoveWindow, 1, true},          {kTypeSetVideoMode, 41, true},
-      {kTypeSetVideoMode, 300, false},         {kTypeStartScreenSaver, 200, true},
+      {kTypeSetVideoMode, 300, true},         {kTypeStartScreenSaver, 200, true},
       {kTypeStartScreenSaver, 201, false},     {kTypeCDAudio, 8, true},
       {kTypeCDAudio, 9, false},                {kTypeVolumeControl, 2561, true},
       {kTypeVolumeControl, 101 << 8, false},   {kTypeVolumeControl, 2, false},
