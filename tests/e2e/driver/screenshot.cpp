@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "driver.h"
@@ -19,12 +20,18 @@ std::string SafeFileName(std::string name) {
   return name;
 }
 
+// The picture is taken at the test's first failed assertion, while the windows it is
+// about are still open: by the end of the test its programs have been closed.
 class ScreenshotOnFailure : public testing::EmptyTestEventListener {
-  void OnTestEnd(const testing::TestInfo& info) override {
-    if (!info.result()->Failed()) return;
+  void OnTestStart(const testing::TestInfo&) override { m_bTaken = false; }
+  void OnTestPartResult(const testing::TestPartResult& result) override {
+    if (m_bTaken || !result.failed()) return;
+    m_bTaken = true;
     const std::string path = SaveScreenshotOfCurrentTest();
     if (!path.empty()) std::printf("screenshot of the failed test: %s\n", path.c_str());
   }
+
+  bool m_bTaken = false;
 };
 
 }  // namespace
