@@ -108,7 +108,21 @@ class Shell : public ::testing::Test {
         << executor_.Error();
     executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
     ASSERT_NE(nullptr, executorWindow_);
-    ASSERT_TRUE(executor_.WaitForIdle());
+    // The window exists before its creation has registered the hot keys: wait until the
+    // executor holds every one (another program can then no longer register it).
+    for (const TestRecord& record : records) {
+      ASSERT_TRUE(e2e::WaitUntil([&] { return IsHeldElsewhere(record.modifiers, record.virtualKey); }))
+          << record.name << " was not registered";
+    }
+  }
+
+  static bool IsHeldElsewhere(UINT modifiers, UINT virtualKey) {
+    constexpr int kProbeId = 0xBEEF;
+    if (RegisterHotKey(nullptr, kProbeId, modifiers, virtualKey)) {
+      UnregisterHotKey(nullptr, kProbeId);
+      return false;
+    }
+    return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
   }
 
   // A recorder window started by the test itself (a program the user left running).
@@ -139,7 +153,7 @@ TEST_F(Shell, RunModesBecomeShowCommands) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     Press(i);
     RecorderLog log;
-    ASSERT_TRUE(WaitForStarts(LogOf("prog.exe"), i + 1, &log)) << "run mode " << cases[i].runMode;
+    ASSERT_TRUE(WaitForStarts(LogOf("prog.exe"), i + 1, &log)) << "run mode " << cases[i].runMode << ", " << log.starts.size() << " started";
     const RecorderStart& start = log.starts[i];
     EXPECT_EQ(std::to_string(cases[i].show), start["show"]) << "run mode " << cases[i].runMode;
     EXPECT_NE(0ul, std::strtoul(start["startflags"].c_str(), nullptr, 16) & STARTF_USESHOWWINDOW);
@@ -153,15 +167,16 @@ TEST_F(Shell, CommandLinesAreSplitIntoLocationAndArguments) {
   struct Case {
     std::string commandLine;
     std::string program;    // relative to the test folder
-    std::string arguments;  // what the program's command line ends with ("" : no arguments)
+    std::string tail;       // what the program's command line ends with
   } const cases[] = {
-      {quoted + " -n", "My Tools\\rec.exe", " -n"},
-      {quoted, "My Tools\\rec.exe", ""},
-      {quoted + " -a \"b c\"", "My Tools\\rec.exe", " -a \"b c\""},
-      {folder_ + "prog.exe -a b", "prog.exe", " -a b"},
+      {quoted + " -n", "My Tools\\rec.exe", "rec.exe\" -n"},
+      {quoted, "My Tools\\rec.exe", "rec.exe\""},
+      {quoted + " -a \"b c\"", "My Tools\\rec.exe", "rec.exe\" -a \"b c\""},
+      {folder_ + "prog.exe -a b", "prog.exe", ".exe\" -a b"},
       {folder_ + "prog -x", "prog.exe", " -x"},  // found with ".exe" appended
-      // No "run.exe" next to the executor: the space belongs to the location.
-      {"run x", "run x.exe", ""},
+      // No "run.exe" beside the executor: the space belongs to the location, which the
+      // shell finds as "run x.exe" and starts without arguments.
+      {"run x", "run x.exe", "run x\""},
   };
   std::vector<TestRecord> records;
   for (std::size_t i = 0; i < std::size(cases); ++i) records.push_back(StartProgram(i, kAlwaysNew, cases[i].commandLine));
@@ -176,14 +191,7 @@ TEST_F(Shell, CommandLinesAreSplitIntoLocationAndArguments) {
     const RecorderStart& start = log.starts[n - 1];
     EXPECT_TRUE(SamePath(folder_ + c.program, start["exe"])) << c.commandLine << " started " << start["exe"];
     const std::string& cmdline = start["cmdline"];
-    if (c.arguments.empty()) {
-      // The program's own path, quoted or not, and nothing behind it.
-      EXPECT_TRUE(EndsWith(cmdline, c.program) || EndsWith(cmdline, c.program + "\"") ||
-                  EndsWith(cmdline, c.program + "\" "))
-          << c.commandLine << " gave " << cmdline;
-    } else {
-      EXPECT_TRUE(EndsWith(cmdline, c.arguments)) << c.commandLine << " gave " << cmdline;
-    }
+    EXPECT_TRUE(EndsWith(cmdline, c.tail)) << c.commandLine << " gave " << cmdline;
   }
 }
 
@@ -352,12 +360,31 @@ TEST_F(ShellDocuments, OpenDocStartsTheProgramOfItsType) {
 
 TEST_F(Shell, OpenFolderOpensAFolderWindow) {
   CreateDirectoryA((folder_ + "Folder To Open").c_str(), nullptr);
-  StartExecutor({OpenFolder(0, kRunMaximized, "\"" + folder_ + "Folder To Open\"")});
+  StartExecutor({OpenFolder(0, kRunNormal, "\"" + folder_ + "Folder To Open\"")});
   Press(0);
   HWND window = e2e::WaitForWindow("ExplorerWClass", "Folder To Open", e2e::kDefaultTimeoutMs, 0, true);
   ASSERT_NE(nullptr, window);
   closeAtEnd_.push_back(window);
-  EXPECT_TRUE(e2e::WaitUntil([&] { return IsZoomed(window) != FALSE; })) << "run mode Maximized";
+}
+
+// Wine's folder windows come up in their own size whatever they are asked, so the show
+// command that OpenFolder hands to the shell is read from a program opened the same way.
+TEST_F(Shell, OpenFolderHandsItsRunModeToTheShell) {
+  struct Case {
+    std::uint32_t runMode;
+    unsigned show;
+  } const cases[] = {{kRunNormal, SW_SHOWNORMAL}, {kRunMinimized, SW_SHOWMINNOACTIVE}, {kRunMaximized, SW_SHOWMAXIMIZED}};
+  std::vector<TestRecord> records;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    records.push_back(OpenFolder(i, cases[i].runMode, "\"" + folder_ + "prog.exe\""));
+  }
+  StartExecutor(records);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    Press(i);
+    RecorderLog log;
+    ASSERT_TRUE(WaitForStarts(LogOf("prog.exe"), i + 1, &log)) << "run mode " << cases[i].runMode << ", " << log.starts.size() << " started";
+    EXPECT_EQ(std::to_string(cases[i].show), log.starts[i]["show"]) << "run mode " << cases[i].runMode;
+  }
 }
 
 TEST_F(Shell, OverlongAndUnterminatedTextsStayInsideTheirBuffers) {
