@@ -392,9 +392,37 @@ TEST_F(ExecutorTest, TrayMenuResourceHasItsTwoItems) {
   FreeLibrary(hModule);
 }
 
-// The menu as the user sees it after a right click; a key then chooses an item.
+// Clicks with the real mouse where the icon stands: the executor's is the only icon, at the
+// right end of the taskbar's notification area.
+bool ClickTrayIcon(bool right, int clicks) {
+  const HWND hTray = FindWindowA("Shell_TrayWnd", nullptr);
+  RECT rc{};
+  if (hTray == nullptr || !IsWindowVisible(hTray) || !GetWindowRect(hTray, &rc)) return false;
+  const int x = rc.right - 10;
+  const int y = (rc.top + rc.bottom) / 2;
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  const int cy = GetSystemMetrics(SM_CYSCREEN);
+  std::vector<INPUT> in;
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = (x * 65536 + cx / 2) / cx;
+  move.mi.dy = (y * 65536 + cy / 2) / cy;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in.push_back(move);
+  for (int i = 0; i < clicks; ++i) {
+    INPUT button{};
+    button.type = INPUT_MOUSE;
+    button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    in.push_back(button);
+    button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    in.push_back(button);
+  }
+  return SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+// The menu as the user sees it after a right click on the icon; a key then chooses an item.
 HWND OpenTrayMenu(HWND hwnd) {
-  if (!PostMessageA(hwnd, WM_TRAYNOTIFY, 0, WM_RBUTTONUP)) return nullptr;
+  if (!HasTrayIcon(hwnd) || !ClickTrayIcon(true, 1)) return nullptr;
   HWND hMenuWnd = nullptr;
   e2e::WaitUntil([&] {
     for (HWND h : e2e::FindTopWindows("#32768", nullptr)) {
@@ -429,6 +457,19 @@ TEST_F(ExecutorTest, TrayMenuSetupStartsTheSettingsProgram) {
   ASSERT_TRUE(e2e::PressKey('S'));
   EXPECT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "tavrin.log").size() == 1; }));
   EXPECT_TRUE(m_executor.IsRunning());
+}
+
+TEST_F(ExecutorTest, DoubleClickOnTheIconStartsTheSettingsProgram) {
+  CopyRecorder(m_folder, "tavrin.exe");
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(HasTrayIcon(hwnd));
+  ASSERT_TRUE(ClickTrayIcon(false, 2));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "tavrin.log").size() == 1; }));
+  // A single click does nothing.
+  ASSERT_TRUE(ClickTrayIcon(false, 1));
+  Send(hwnd, WM_NULL);
+  EXPECT_EQ(RecordedCommandLines(m_folder + "tavrin.log").size(), 1u);
 }
 
 TEST_F(ExecutorTest, DoubleClickStartsTheSettingsProgramFromTheExecutorsFolder) {
