@@ -47,26 +47,41 @@ std::string LogFolder() {
   return WithBackslash(folder);
 }
 
-bool DeleteFolder(const std::string& folder) {
-  const std::string base = WithBackslash(folder);
-  WIN32_FIND_DATAA data;
-  HANDLE hFind = FindFirstFileA((base + "*").c_str(), &data);
+namespace {
+
+// Wide calls on the "\\?\" form: a test may have made a tree deeper than MAX_PATH, which
+// the ANSI calls cannot even name.
+void DeleteTreeW(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE hFind = FindFirstFileW((folder + L"*").c_str(), &data);
   if (hFind != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = base + name;
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + name;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteFolder(path);
+        DeleteTreeW(path + L"\\");
       } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
       }
-    } while (FindNextFileA(hFind, &data));
+    } while (FindNextFileW(hFind, &data));
     FindClose(hFind);
   }
-  RemoveDirectoryA(base.c_str());
-  return GetFileAttributesA(base.c_str()) == INVALID_FILE_ATTRIBUTES;
+  RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+bool DeleteFolder(const std::string& folder) {
+  char szFull[MAX_PATH];
+  const DWORD n = GetFullPathNameA(WithBackslash(folder).c_str(), MAX_PATH, szFull, nullptr);
+  if (n == 0 || n >= MAX_PATH) return false;
+  const int wn = MultiByteToWideChar(CP_ACP, 0, szFull, static_cast<int>(n), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wn > 0 ? wn : 0), L'\0');
+  if (wn > 0) MultiByteToWideChar(CP_ACP, 0, szFull, static_cast<int>(n), wide.data(), wn);
+  DeleteTreeW(L"\\\\?\\" + wide);
+  return GetFileAttributesA(szFull) == INVALID_FILE_ATTRIBUTES;
 }
 
 std::string MakeFreshFolder(const std::string& name) {

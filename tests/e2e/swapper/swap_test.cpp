@@ -141,6 +141,65 @@ TEST(SwapOddFiles, NewFolderInsteadOfFileIsLeftAlone) {
   EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
+// A module path longer than MAX_PATH would be cut, and a folder taken from the cut path
+// could name some other folder: the swapper then touches nothing. Paths that long exist
+// only for the wide "\\?\" calls, so this test makes and checks its files with those.
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }  // ASCII
+
+bool WriteWide(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  return ok && written == bytes.size();
+}
+
+std::string ReadWide(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  char buffer[256];
+  DWORD read = 0;
+  const BOOL ok = ReadFile(h, buffer, sizeof(buffer), &read, nullptr);
+  CloseHandle(h);
+  return ok ? std::string(buffer, read) : "<unreadable>";
+}
+
+TEST(SwapLongPath, ModulePathLongerThanMaxPathTouchesNothing) {
+  const std::string base = e2e::MakeFreshFolder("swap.LongPath");
+  ASSERT_FALSE(base.empty());
+  std::wstring folder = L"\\\\?\\" + Wide(base);
+  while (folder.size() < 300) {
+    folder += std::wstring(40, L'p') + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+  }
+  ASSERT_TRUE(CopyFileW(Wide(e2e::ProductFolder() + kSwapper).c_str(), (folder + L"tavrswap.exe").c_str(), FALSE));
+  ASSERT_TRUE(WriteWide(folder + L"tavrin.exe", "old settings"));
+  ASSERT_TRUE(WriteWide(folder + L"tavrin.new", "new settings"));
+
+  // CreateProcess takes no "\\?\" form; whether it takes a long plain path depends on the
+  // system (Windows refuses one unless long paths are enabled).
+  std::wstring exe = folder.substr(4) + L"tavrswap.exe";
+  std::wstring commandLine = L"tavrswap.exe";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    GTEST_SKIP() << "this system starts no program from a path of " << exe.size() << " characters (error "
+                 << GetLastError() << ")";
+  }
+  CloseHandle(pi.hThread);
+  const bool ended = WaitForSingleObject(pi.hProcess, e2e::kDefaultTimeoutMs) == WAIT_OBJECT_0;
+  DWORD exitCode = 1;
+  if (!ended) TerminateProcess(pi.hProcess, 1);
+  GetExitCodeProcess(pi.hProcess, &exitCode);
+  CloseHandle(pi.hProcess);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(ReadWide(folder + L"tavrin.exe"), "old settings");
+  EXPECT_EQ(ReadWide(folder + L"tavrin.new"), "new settings");
+}
+
 // The executor is running: its program file is in use. The test's own waiting program
 // plays the executor, started from "tavrexec.exe" in the swap folder.
 TEST(SwapRunningExecutor, RunningExecutorStaysAndSettingsAreStillReplaced) {
