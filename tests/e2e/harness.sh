@@ -13,7 +13,8 @@
 # its own TAVRIN_E2E_STATE. Nothing here ever ends a process by name.
 #
 # Settings (environment): TAVRIN_E2E_USE_DISPLAY=1 uses $DISPLAY instead of a private Xvfb;
-# TAVRIN_E2E_DESKTOP_SIZE (default 1024x768).
+# TAVRIN_E2E_DESKTOP_SIZE (default 1024x768); TAVRIN_E2E_PREFIX_CACHE, the folder of booted
+# prefix templates (default /tmp/tavrin-e2e-cache-$UID; empty: always boot a new prefix).
 set -euo pipefail
 
 STATE=${TAVRIN_E2E_STATE:-${TMPDIR:-/tmp}/tavrin-e2e-$(id -u)}
@@ -79,6 +80,37 @@ start_xvfb() {
   die "no X server could be started (see $STATE/xvfb.log)"
 }
 
+# A freshly booted prefix, before any test has run in it, is kept as a template: copying it
+# takes well under a second where booting takes 10-20. It holds no absolute path of its own
+# (its drives are relative links and Z: -> /), and the key changes with the Wine version,
+# the desktop size and this script, so a stale template is never used.
+CACHE_ROOT=${TAVRIN_E2E_PREFIX_CACHE-${TMPDIR:-/tmp}/tavrin-e2e-cache-$(id -u)}
+
+cache_key() {
+  { "$WINE" --version; echo "$DESKTOP_SIZE"; cat "${BASH_SOURCE[0]}"; } 2>/dev/null | md5sum | cut -c1-16
+}
+
+restore_prefix() {
+  [[ -n $CACHE_ROOT ]] || return 1
+  local template=$CACHE_ROOT/$(cache_key)
+  [[ -f $template/.complete ]] || return 1
+  cp -a "$template/prefix" "$WINEPREFIX" || { rm -rf "$WINEPREFIX"; return 1; }
+  log "prefix copied from $template"
+}
+
+save_prefix() {
+  [[ -n $CACHE_ROOT ]] || return 0
+  local template=$CACHE_ROOT/$(cache_key)
+  [[ -f $template/.complete ]] && return 0
+  mkdir -p "$CACHE_ROOT"
+  local tmp; tmp=$(mktemp -d "$CACHE_ROOT/.new.XXXXXX")
+  if cp -a "$WINEPREFIX" "$tmp/prefix" && touch "$tmp/.complete" && mv -T "$tmp" "$template" 2>/dev/null; then
+    log "prefix template saved in $template"
+  else
+    rm -rf "$tmp"  # another harness saved one first, or the disk is full: no matter
+  fi
+}
+
 cmd_up() {
   local build=${1:-${TAVRIN_BUILD_DIR:-}}
   [[ -n $build ]] || die "usage: harness.sh up BUILD_DIR"
@@ -100,14 +132,18 @@ cmd_up() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$STATE/work" "$STATE/logs"
 
-  "$WINE" wineboot -i >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
-  # Wine's own fonts (Tahoma, Marlett for caption buttons) are not found otherwise.
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  # Every program runs inside one virtual desktop, which gives windows captions and a tray.
-  "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d tavrin /f >>"$STATE/wineboot.log" 2>&1
-  "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v tavrin /d "$DESKTOP_SIZE" /f \
-    >>"$STATE/wineboot.log" 2>&1
-  "$WINESERVER" -w
+  if ! restore_prefix; then
+    "$WINE" wineboot -i >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
+    # Wine's own fonts (Tahoma, Marlett for caption buttons) are not found otherwise.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
+      log "no Wine fonts in /usr/share/wine/fonts (apt-get install fonts-wine): captions will look odd"
+    # Every program runs inside one virtual desktop, which gives windows captions and a tray.
+    "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d tavrin /f >>"$STATE/wineboot.log" 2>&1
+    "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v tavrin /d "$DESKTOP_SIZE" /f \
+      >>"$STATE/wineboot.log" 2>&1
+    "$WINESERVER" -w
+    save_prefix
+  fi
 
   # setsid: the anchor must not die with this script's process group. Its copy lives in the
   # state folder so that a rebuild of BUILD_DIR does not hit a running file.
