@@ -48,7 +48,7 @@ void RemoveCommandLineArgs(LPSTR lpszCommandLine, FileAttributesProbe pfnProbe =
                            UINT uCodePage = CP_ACP) noexcept;
 
 // Encloses a text that contains a space in double quotes. 0 (text unchanged) when the
-// quoted text would not fit `cbBuffer`; 1 otherwise.
+// text or the quoted text does not fit `cbBuffer`; 1 otherwise.
 int SetQuotesIfNeeded(LPSTR lpszPath, std::size_t cbBuffer, UINT uCodePage = CP_ACP) noexcept;
 
 // Keeps only what stands between an opening quote and the next quote; a text without

@@ -1,6 +1,6 @@
-// One owner for every kind of Win32 handle used inside a function: the cleanup is a
-// stateless functor, so the owner is the size of the handle. Copying is deleted, moving
-// hands the handle over.
+// The owner of the handles the helpers open inside a function: the cleanup is a stateless
+// functor, so the owner is the size of the handle. Copying is deleted, moving hands the
+// handle over.
 #pragma once
 
 #include <windows.h>
@@ -36,42 +36,14 @@ class UniqueHandle {
   T value_ = Invalid;
 };
 
-struct CloseKernelHandle {
-  void operator()(HANDLE h) const noexcept { ::CloseHandle(h); }
-};
 struct CloseRegKey {
   void operator()(HKEY h) const noexcept { ::RegCloseKey(h); }
-};
-struct CloseLibrary {
-  void operator()(HMODULE h) const noexcept { ::FreeLibrary(h); }
-};
-struct CloseIcon {
-  void operator()(HICON h) const noexcept { ::DestroyIcon(h); }
 };
 struct FreeProcessHeap {
   void operator()(void* p) const noexcept { ::HeapFree(::GetProcessHeap(), 0, p); }
 };
 
-using KernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
 using RegKey = UniqueHandle<HKEY, CloseRegKey>;
-using Library = UniqueHandle<HMODULE, CloseLibrary>;
-using IconHandle = UniqueHandle<HICON, CloseIcon>;
 using HeapBlock = UniqueHandle<void*, FreeProcessHeap>;
-
-// INVALID_HANDLE_VALUE is not a constant expression, so the file owner checks by hand.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) noexcept : h_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (valid()) ::CloseHandle(h_);
-  }
-  [[nodiscard]] HANDLE get() const noexcept { return h_; }
-  [[nodiscard]] bool valid() const noexcept { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-
- private:
-  HANDLE h_;
-};
 
 }  // namespace tools

@@ -190,6 +190,7 @@ void RemoveCommandLineArgs(LPSTR lpszCommandLine, FileAttributesProbe pfnProbe, 
 }
 
 int SetQuotesIfNeeded(LPSTR lpszPath, std::size_t cbBuffer, UINT uCodePage) noexcept {
+  if (!IsStringFitInBuffer(lpszPath, cbBuffer, uCodePage)) return 0;
   if (FindChar(lpszPath, kSpace, uCodePage) == nullptr) return 1;
   const std::size_t length = std::strlen(lpszPath);
   if (length + 3 > cbBuffer) return 0;

@@ -208,6 +208,7 @@ TEST(SetQuotesIfNeeded, Cases) {
       {"\"C:\\a b\"", 0, 1, "\"\"C:\\a b\"\""},  // quoted again
       {"a b", 6, 1, "\"a b\""},                  // exactly fits: 3 + 2 + terminator
       {"a b", 5, 0, "a b"},                      // refused, unchanged
+      {"a b c", 3, 0, "a b c"},                  // the text itself does not fit the size
       {"", 0, 1, ""},
   };
   for (const Case& c : cases) {
