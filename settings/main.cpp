@@ -397,6 +397,7 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   if (!LoadSettings()) return 0;
   if (!CreateMainWindow()) {
     UnInitializeProgram();
+    UnregisterClassA(kMainWindowClass, g_hInstance);
     return 0;
   }
   CreateMainWindowControls();
@@ -407,7 +408,16 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   MSG stMsg{};
   RunMessageLoop(hAccel, &stMsg);
   UnInitializeProgram();
+  // The windows are gone with the main window; a later start in the same process (the
+  // tests run the program several times) begins from nothing.
   g_hMainWindow = nullptr;
   g_hMainMenu = nullptr;
+  g_hListView = nullptr;
+  g_hToolbar = nullptr;
+  g_hToolbarTooltip = nullptr;
+  g_hStatusbar = nullptr;
+  gs_iLastToolbarBottom = 0;
+  gs_iLastStatusbarTop = 0;
+  UnregisterClassA(kMainWindowClass, g_hInstance);
   return static_cast<int>(stMsg.wParam);
 }

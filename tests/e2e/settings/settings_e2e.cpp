@@ -1,0 +1,678 @@
+// The settings program under Wine, run in this process on a thread of its own and driven
+// from the test's thread: start-up and settings, the list and its sorting, renaming, check
+// boxes and deleting, menus, status bar, tooltips and background; with a stand-in executor
+// window that counts reloads, and with the real tavrexec.exe where its hot keys and tray
+// icon matter.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "actions/objects.h"
+#include "driver.h"
+#include "program.h"
+#include "settings/settings.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/hotkeys.h"
+#include "store/win/records.h"
+
+using settings_test::FileRecords;
+using settings_test::Program;
+using settings_test::StubExecutor;
+using settings_test::TestRecord;
+
+namespace {
+
+constexpr char kKey[] = "Software\\Brellic\\Tavrin";
+constexpr char kExecutorName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+
+DWORD RegDword(const char* lpszName, DWORD dwMissing = 0xDEADBEEF) {
+  DWORD dwValue = 0;
+  return e2e::RegReadDword(HKEY_CURRENT_USER, kKey, lpszName, &dwValue) ? dwValue : dwMissing;
+}
+void SetRegDword(const char* lpszName, DWORD dwValue) { e2e::RegWriteDword(HKEY_CURRENT_USER, kKey, lpszName, dwValue); }
+
+TestRecord Rec(const char* lpszName, std::uint32_t dwEnabled, std::uint32_t dwMods, std::uint32_t dwKey,
+               const Guid& guidType, std::vector<std::uint8_t> data) {
+  TestRecord stRecord;
+  stRecord.name = lpszName;
+  stRecord.enabled = dwEnabled;
+  stRecord.modifiers = dwMods;
+  stRecord.virtualKey = dwKey;
+  stRecord.type = guidType;
+  stRecord.actionData = std::move(data);
+  return stRecord;
+}
+
+// Four shortcuts whose names, keys and enabled flags give a different order for every key.
+std::vector<TestRecord> FourRecords() {
+  return {
+      Rec("beta", 1, MOD_SHIFT, 'B', GUID_WINDOWSIZING, EncodeActionValue(0)),
+      Rec("Alpha", 0, MOD_CONTROL, 'A', GUID_WINDOWSIZING, EncodeActionValue(1)),
+      Rec("gamma", 1, MOD_ALT, 'C', GUID_STARTSCREENSAVER, EncodeActionValue(0)),
+      Rec("delta", 0, MOD_WIN, 'D', GUID_WINDOWSIZING, EncodeActionValue(2)),
+  };
+}
+
+std::vector<TestRecord> Numbered(int n) {
+  std::vector<TestRecord> records;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "Shortcut " + std::to_string(i);
+    records.push_back(Rec(name.c_str(), 1, MOD_CONTROL | MOD_ALT, static_cast<std::uint32_t>('A' + i),
+                          GUID_WINDOWSIZING, EncodeActionValue(static_cast<std::uint32_t>(i % 3))));
+  }
+  return records;
+}
+
+std::string ActionTextOf(DWORD dwRecord) {
+  char szText[260] = {};
+  GetActionText(GetRecordByNumber(dwRecord), szText, sizeof(szText));
+  return szText;
+}
+
+std::string KeysTextOf(DWORD dwRecord) {
+  char szText[260] = {};
+  GetHotKeysString(GetRecordByNumber(dwRecord), szText, sizeof(szText));
+  return szText;
+}
+
+// Sends the list's own notification to the main window, as the list would.
+LRESULT SendListNotify(Program& program, NMHDR* lpHeader) {
+  lpHeader->hwndFrom = program.List();
+  lpHeader->idFrom = 0;
+  return SendMessageA(program.Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(lpHeader));
+}
+
+void ClickHeader(Program& program, int iSubItem) {
+  NMLISTVIEW stNotify{};
+  stNotify.hdr.code = LVN_COLUMNCLICK;
+  stNotify.iItem = -1;
+  stNotify.iSubItem = iSubItem;
+  SendListNotify(program, &stNotify.hdr);
+}
+
+std::string ScreensFolder() {
+  const std::string folder = e2e::LogFolder() + "settings-screens\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey));
+    m_dataPath = settings_test::DataFilePath();
+    ASSERT_FALSE(m_dataPath.empty());
+    DeleteFileA(m_dataPath.c_str());
+    // The background picture ships beside the program.
+    CopyFileA((settings_test::ProductFolder() + "Background1.gif").c_str(),
+              (settings_test::Folder() + "Background1.gif").c_str(), FALSE);
+  }
+  void TearDown() override {
+    if (m_program.Running()) m_program.Stop();
+    DeleteFileA(m_dataPath.c_str());
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  }
+  void StartWith(const std::vector<TestRecord>& records) {
+    ASSERT_TRUE(settings_test::WriteFile(m_dataPath, settings_test::BuildDataFile(records)));
+    ASSERT_TRUE(m_program.Start());
+  }
+
+  Program m_program;
+  std::string m_dataPath;
+};
+
+// ---- start-up and settings ---------------------------------------------------------------
+
+TEST_F(SettingsTest, FirstStartWithoutRegistryKeyUsesTheDefaults) {
+  StartWith(FourRecords());
+  RECT rc{};
+  GetWindowRect(m_program.Main(), &rc);
+  EXPECT_EQ(rc.left, 132);
+  EXPECT_EQ(rc.top, 132);
+  EXPECT_EQ(rc.right - rc.left, 530);
+  EXPECT_EQ(rc.bottom - rc.top, 330);
+  EXPECT_FALSE(IsZoomed(m_program.Main()));
+  EXPECT_EQ(GetWindowLongPtrA(m_program.List(), GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
+  EXPECT_EQ(m_program.Order(), (std::vector<LPARAM>{0, 1, 2, 3}));  // unsorted
+  EXPECT_TRUE(IsWindowVisible(g_hToolbar));
+  EXPECT_TRUE(IsWindowVisible(g_hStatusbar));
+  EXPECT_EQ(SendMessageA(g_hToolbar, TB_BUTTONCOUNT, 0, 0), 6);
+  char szLabel[64] = {};
+  SendMessageA(g_hToolbar, TB_GETBUTTONTEXTA, IDC_VIEWSBUTTON, reinterpret_cast<LPARAM>(szLabel));
+  EXPECT_STREQ(szLabel, "Views");
+  EXPECT_EQ(g_stSettings.IsToolbarLargeIcons, 1u);
+  for (int iId : {IDC_VIEWDETAILS, IDC_UNSORTED, IDC_TOOLBARVISIBLE, IDC_TOOLBARTEXT, IDC_TOOLBARLARGEICONS,
+                  IDC_STATUSBARVISIBLE, IDC_TRAYICON, IDC_BACKGROUND}) {
+    const UINT uId = static_cast<UINT>(iId);
+    EXPECT_TRUE(m_program.MenuState(uId) & MF_CHECKED) << uId;
+  }
+  for (int iId : {IDC_VIEWLARGEICONS, IDC_SORTBYNAME, IDC_SHOWENABLEDFIRST, IDC_REVERSESORT}) {
+    const UINT uId = static_cast<UINT>(iId);
+    EXPECT_FALSE(m_program.MenuState(uId) & MF_CHECKED) << uId;
+  }
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("PosX"), 132u);
+  EXPECT_EQ(RegDword("PosWidth"), 530u);
+  EXPECT_EQ(RegDword("ViewMode"), 3u);
+  EXPECT_EQ(RegDword("SortMode"), 3u);
+  EXPECT_EQ(RegDword("IsMaximized"), 0u);
+  EXPECT_EQ(RegDword("ColumnShortcutWidth"), 220u);
+  EXPECT_EQ(RegDword("Column2"), 2u);
+  // Only the user's switch writes it.
+  EXPECT_EQ(RegDword("IsTrayIconVisible"), 0xDEADBEEFu);
+  std::string background;
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kKey, "BackgroundImage", &background));
+  EXPECT_EQ(background, settings_test::Folder() + "Background1.gif");
+}
+
+TEST_F(SettingsTest, ReadingRulesForOutOfRangeModesAndPartialColumnOrder) {
+  SetRegDword("ViewMode", 7);
+  SetRegDword("SortMode", 0);
+  SetRegDword("Column0", 2);
+  SetRegDword("Column1", 0);
+  SetRegDword("IsToolbarHaveText", 0);
+  SetRegDword("IsStatusbarVisible", 0);
+  StartWith(FourRecords());
+  EXPECT_EQ(g_stSettings.ViewMode, static_cast<DWORD>(IDC_VIEWDETAILS));
+  EXPECT_EQ(GetWindowLongPtrA(m_program.List(), GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
+  EXPECT_EQ(m_program.Order(), (std::vector<LPARAM>{1, 0, 3, 2}));  // by name
+  int arrOrder[3] = {};
+  SendMessageA(m_program.List(), LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
+  EXPECT_EQ(std::vector<int>(arrOrder, arrOrder + 3), (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(IsWindowVisible(g_hStatusbar));
+  char szLabel[64] = {};
+  EXPECT_LE(SendMessageA(g_hToolbar, TB_GETBUTTONTEXTA, IDC_NEWSHORTCUT, reinterpret_cast<LPARAM>(szLabel)), 0);
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("ViewMode"), 3u);
+}
+
+TEST_F(SettingsTest, SavedColumnOrderIsRestored) {
+  for (auto [name, value] : {std::pair{"Column0", 2u}, {"Column1", 0u}, {"Column2", 1u}}) SetRegDword(name, value);
+  StartWith(FourRecords());
+  int arrOrder[3] = {};
+  SendMessageA(m_program.List(), LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
+  EXPECT_EQ(std::vector<int>(arrOrder, arrOrder + 3), (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("Column0"), 2u);
+  EXPECT_EQ(RegDword("Column2"), 1u);
+}
+
+TEST_F(SettingsTest, ClosedMaximizedStartsMaximizedWithTheNormalPlacementKept) {
+  SetRegDword("PosX", 40);
+  SetRegDword("PosY", 50);
+  SetRegDword("PosWidth", 600);
+  SetRegDword("PosHeight", 400);
+  StartWith(FourRecords());
+  SendMessageA(m_program.Main(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return IsZoomed(m_program.Main()) != FALSE; }));
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("IsMaximized"), 1u);
+  EXPECT_EQ(RegDword("PosX"), 40u);
+  EXPECT_EQ(RegDword("PosY"), 50u);
+  EXPECT_EQ(RegDword("PosWidth"), 600u);
+  EXPECT_EQ(RegDword("PosHeight"), 400u);
+
+  ASSERT_TRUE(m_program.Start());
+  EXPECT_TRUE(IsZoomed(m_program.Main()));
+  WINDOWPLACEMENT stPlacement{};
+  stPlacement.length = sizeof(stPlacement);
+  GetWindowPlacement(m_program.Main(), &stPlacement);
+  EXPECT_EQ(stPlacement.rcNormalPosition.left, 40);
+  EXPECT_EQ(stPlacement.rcNormalPosition.right - stPlacement.rcNormalPosition.left, 600);
+  SendMessageA(m_program.Main(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsZoomed(m_program.Main()); }));
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("IsMaximized"), 0u);
+}
+
+// ---- damaged data files ----------------------------------------------------------------
+
+struct DamagedCase {
+  const char* lpszName;
+  std::string bytes;
+};
+
+std::string WithSignature(std::size_t size) {
+  DATAFILE_HEADER stHeader = MakeEmptyHeader();
+  std::string bytes(reinterpret_cast<const char*>(&stHeader), sizeof(stHeader));
+  bytes.resize(size, 'x');
+  return bytes;
+}
+
+TEST_F(SettingsTest, DamagedFilesAreRefusedAndLeftUnchanged) {
+  std::string wrong = settings_test::BuildDataFile(FourRecords());
+  wrong[3] ^= 0x55;
+  const DamagedCase arrCases[] = {
+      {"100 bytes with the signature", WithSignature(100)},
+      {"wrong signature", wrong},
+  };
+  for (const DamagedCase& stCase : arrCases) {
+    SCOPED_TRACE(stCase.lpszName);
+    ASSERT_TRUE(settings_test::WriteFile(m_dataPath, stCase.bytes));
+    Program program;
+    ASSERT_TRUE(program.StartThread());
+    HWND hBox = settings_test::WaitForDialog("Datafile can't be created or currupted");
+    ASSERT_NE(hBox, nullptr);
+    EXPECT_EQ(settings_test::MessageBoxText(hBox), "Datafile can't be created or currupted");
+    EXPECT_EQ(program.Main(), nullptr);
+    settings_test::AnswerDialog(hBox, IDOK);
+    EXPECT_EQ(program.WaitForEnd(10000), 0);
+    EXPECT_EQ(settings_test::ReadShared(m_dataPath), stCase.bytes);
+  }
+}
+
+TEST_F(SettingsTest, RecordsThatLieAboutTheirLengthsShowOnlyWholeRecords) {
+  std::string bytes = settings_test::BuildDataFile(Numbered(3));
+  // The third record claims far more action data than the file holds; the header claims 5.
+  const std::size_t third = kHeaderSize + 2 * (kRecordFixedSize + 4);
+  const std::uint32_t dwHuge = 100000;
+  bytes.replace(third + offsetof(HOTKEY_RECORD, dwActionDataSize), 4, reinterpret_cast<const char*>(&dwHuge), 4);
+  const std::uint32_t dwCount = 5;
+  bytes.replace(offsetof(DATAFILE_HEADER, dwNumberOfRecords), 4, reinterpret_cast<const char*>(&dwCount), 4);
+  ASSERT_TRUE(settings_test::WriteFile(m_dataPath, bytes));
+  ASSERT_TRUE(m_program.Start());
+  EXPECT_EQ(m_program.ItemCount(), 2);
+  EXPECT_EQ(m_program.ItemText(1, 0), "Shortcut 1");
+  EXPECT_EQ(m_program.StatusText(0), "2 shortcuts");
+}
+
+// ---- the list ----------------------------------------------------------------------------
+
+TEST_F(SettingsTest, ItemsShowTheRecordsInFileOrder) {
+  StartWith(FourRecords());
+  ASSERT_EQ(m_program.ItemCount(), 4);
+  const char* arrNames[] = {"beta", "Alpha", "gamma", "delta"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m_program.ItemText(i, 0), arrNames[i]);
+    EXPECT_EQ(m_program.ItemText(i, 1), KeysTextOf(static_cast<DWORD>(i)));
+    EXPECT_EQ(m_program.ItemText(i, 2), ActionTextOf(static_cast<DWORD>(i)));
+    EXPECT_FALSE(m_program.ItemText(i, 2).empty());
+    EXPECT_EQ(m_program.ItemParam(i), i);
+    EXPECT_EQ(m_program.ItemImage(i), i);
+    EXPECT_EQ(m_program.ItemChecked(i), i == 0 || i == 2);
+  }
+  EXPECT_EQ(m_program.ItemText(0, 1), "Shift + B");
+  // Item 0 has the focus, nothing is selected.
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 0);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 0);
+  EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(
+                SendMessageA(m_program.List(), LVM_GETIMAGELIST, LVSIL_SMALL, 0))),
+            4);
+}
+
+struct SortCase {
+  const char* lpszName;
+  UINT uSortMode;
+  DWORD dwEnabledFirst;
+  DWORD dwReverse;
+  std::vector<LPARAM> order;
+};
+
+TEST_F(SettingsTest, SortKeysWithShowActiveFirstAndReverse) {
+  StartWith(FourRecords());
+  // Names: beta(0, on) Alpha(1, off) gamma(2, on) delta(3, off); keys Shift+B, Ctrl+A, Alt+C, Win+D.
+  const SortCase arrCases[] = {
+      {"by name", IDC_SORTBYNAME, 0, 0, {1, 0, 3, 2}},
+      {"by name reversed", IDC_SORTBYNAME, 0, 1, {2, 3, 0, 1}},
+      {"active first, by name reversed", IDC_SORTBYNAME, 1, 1, {2, 0, 3, 1}},
+      {"active first, by name", IDC_SORTBYNAME, 1, 0, {0, 2, 1, 3}},
+      {"by keys", IDC_SORTBYKEYS, 0, 0, {2, 1, 0, 3}},
+      {"unsorted ignores reverse", IDC_UNSORTED, 0, 1, {0, 1, 2, 3}},
+      {"unsorted, active first", IDC_UNSORTED, 1, 1, {0, 2, 1, 3}},
+  };
+  for (const SortCase& stCase : arrCases) {
+    SCOPED_TRACE(stCase.lpszName);
+    if (g_stSettings.IsEnabledFirst != stCase.dwEnabledFirst) m_program.Command(IDC_SHOWENABLEDFIRST);
+    if (g_stSettings.IsReverseSort != stCase.dwReverse) m_program.Command(IDC_REVERSESORT);
+    m_program.Command(stCase.uSortMode);
+    EXPECT_EQ(m_program.Order(), stCase.order);
+    EXPECT_TRUE(m_program.MenuState(stCase.uSortMode) & MF_CHECKED);
+    EXPECT_EQ((m_program.MenuState(IDC_REVERSESORT) & MF_CHECKED) != 0, stCase.dwReverse != 0);
+    EXPECT_EQ((m_program.MenuState(IDC_SHOWENABLEDFIRST) & MF_CHECKED) != 0, stCase.dwEnabledFirst != 0);
+  }
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("SortMode"), 3u);
+  EXPECT_EQ(RegDword("IsEnabledFirst"), 1u);
+  EXPECT_EQ(RegDword("IsReverseSort"), 1u);
+}
+
+TEST_F(SettingsTest, NamesThatDifferOnlyInCaseCompareEqual) {
+  StartWith({Rec("Same Name", 1, MOD_ALT, 'A', GUID_WINDOWSIZING, EncodeActionValue(0)),
+             Rec("SAME name", 1, MOD_ALT, 'B', GUID_WINDOWSIZING, EncodeActionValue(0))});
+  EXPECT_EQ(ListViewCompareFunc(0, 1, IDC_SORTBYNAME), 0);
+  EXPECT_LT(ListViewCompareFunc(0, 1, IDC_SORTBYKEYS), 0);
+  EXPECT_LT(ListViewCompareFunc(0, 1, IDC_UNSORTED), 0);
+}
+
+TEST_F(SettingsTest, HeaderClicksSelectTheKeyThenReverseIt) {
+  StartWith(FourRecords());
+  ClickHeader(m_program, 1);
+  EXPECT_EQ(g_stSettings.SortMode, static_cast<DWORD>(IDC_SORTBYKEYS));
+  EXPECT_EQ(m_program.Order(), (std::vector<LPARAM>{2, 1, 0, 3}));
+  ClickHeader(m_program, 1);
+  EXPECT_EQ(g_stSettings.IsReverseSort, 1u);
+  EXPECT_TRUE(m_program.MenuState(IDC_REVERSESORT) & MF_CHECKED);
+  EXPECT_EQ(m_program.Order(), (std::vector<LPARAM>{3, 0, 1, 2}));
+  ClickHeader(m_program, 2);
+  EXPECT_EQ(g_stSettings.SortMode, static_cast<DWORD>(IDC_SORTBYACTION));
+  EXPECT_EQ(g_stSettings.IsReverseSort, 1u);
+  EXPECT_TRUE(m_program.MenuState(IDC_SORTBYACTION) & MF_CHECKED);
+  // Descending by action text.
+  const std::vector<LPARAM> order = m_program.Order();
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    EXPECT_GE(lstrcmpiA(ActionTextOf(static_cast<DWORD>(order[i - 1])).c_str(),
+                        ActionTextOf(static_cast<DWORD>(order[i])).c_str()),
+              0);
+  }
+}
+
+TEST_F(SettingsTest, ViewsSwitchTheListStyleAndTheCheckMark) {
+  StartWith(FourRecords());
+  const std::pair<UINT, LONG_PTR> arrViews[] = {{IDC_VIEWLARGEICONS, LVS_ICON},
+                                               {IDC_VIEWSMALLICONS, LVS_SMALLICON},
+                                               {IDC_VIEWLIST, LVS_LIST},
+                                               {IDC_VIEWDETAILS, LVS_REPORT}};
+  for (DWORD dwText : {1u, 0u}) {
+    if (g_stSettings.IsToolbarHaveText != dwText) m_program.Command(IDC_TOOLBARTEXT);
+    for (auto [uView, lStyle] : arrViews) {
+      m_program.Command(uView);
+      EXPECT_EQ(GetWindowLongPtrA(m_program.List(), GWL_STYLE) & LVS_TYPEMASK, lStyle);
+      for (auto [uOther, lUnused] : arrViews) {
+        EXPECT_EQ((m_program.MenuState(uOther) & MF_CHECKED) != 0, uOther == uView) << uOther;
+      }
+      RedrawWindow(m_program.Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Sleep(200);  // lets the desktop window catch up before the picture; not a check
+      e2e::SaveScreenshot(ScreensFolder() + "view" + std::to_string(uView) + (dwText ? "-labels" : "-nolabels") +
+                          ".bmp");
+    }
+  }
+  m_program.Command(IDC_VIEWSMALLICONS);
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("ViewMode"), 1u);
+  EXPECT_EQ(RegDword("IsToolbarHaveText"), 0u);
+}
+
+// ---- renaming --------------------------------------------------------------------------------
+
+class RenameTest : public SettingsTest {
+ protected:
+  HWND BeginRename() {
+    EXPECT_TRUE(e2e::Activate(m_program.Main()));
+    SetFocus(m_program.List());
+    e2e::PressKey(VK_F2);
+    HWND hEdit = nullptr;
+    e2e::WaitUntil([&] {
+      hEdit = reinterpret_cast<HWND>(SendMessageA(m_program.List(), LVM_GETEDITCONTROL, 0, 0));
+      return hEdit != nullptr;
+    });
+    return hEdit;
+  }
+};
+
+TEST_F(RenameTest, RenameIsStoredTrimmedAndBlankKeepsTheName) {
+  StartWith(FourRecords());
+  struct {
+    const char* lpszTyped;
+    const char* lpszExpected;
+  } arrCases[] = {{"  New name\t ", "New name"}, {"   ", "New name"}};
+  for (const auto& stCase : arrCases) {
+    SCOPED_TRACE(stCase.lpszTyped);
+    HWND hEdit = BeginRename();
+    ASSERT_NE(hEdit, nullptr);
+    // The edit box starts with the whole name selected: typing replaces it.
+    SendMessageA(hEdit, EM_SETSEL, 0, -1);
+    SendMessageA(hEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(stCase.lpszTyped));
+    e2e::PressKey(VK_RETURN);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return SendMessageA(m_program.List(), LVM_GETEDITCONTROL, 0, 0) == 0; }));
+    EXPECT_EQ(m_program.ItemText(0, 0), stCase.lpszExpected);
+    EXPECT_EQ(FileRecords().at(0).name, stCase.lpszExpected);
+  }
+}
+
+TEST_F(RenameTest, DelWhileRenamingEditsTheText) {
+  StartWith(FourRecords());
+  HWND hEdit = BeginRename();
+  ASSERT_NE(hEdit, nullptr);
+  e2e::PressKey(VK_HOME);
+  e2e::PressKey(VK_DELETE);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hEdit) == "eta"; }));
+  EXPECT_EQ(settings_test::WaitForDialog("Confirm Shortcut Delete", 500), nullptr);
+  e2e::PressKey(VK_ESCAPE);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return SendMessageA(m_program.List(), LVM_GETEDITCONTROL, 0, 0) == 0; }));
+  EXPECT_EQ(m_program.ItemCount(), 4);
+  EXPECT_EQ(m_program.ItemText(0, 0), "beta");
+  EXPECT_EQ(FileRecords().size(), 4u);
+}
+
+// ---- deleting ---------------------------------------------------------------------------------
+
+TEST_F(SettingsTest, DeletingThreeAsksOnceAndKeepsNumbersEqualToRecords) {
+  StubExecutor executor;
+  ASSERT_TRUE(executor.Ok());
+  StartWith(Numbered(5));
+  m_program.Command(IDC_SORTBYNAME);
+  m_program.Command(IDC_REVERSESORT);  // positions differ from record numbers
+  m_program.Select({m_program.ItemOfRecord(1), m_program.ItemOfRecord(2), m_program.ItemOfRecord(4)});
+  EXPECT_EQ(m_program.StatusText(0), "3 shortcuts selected");
+  m_program.PostCommand(IDC_DELETESHORTCUT);
+  HWND hBox = settings_test::WaitForDialog("Confirm Shortcut Delete");
+  ASSERT_NE(hBox, nullptr);
+  EXPECT_EQ(settings_test::MessageBoxText(hBox), "Are you sure you want to delete these 3 shortcuts?");
+  settings_test::AnswerDialog(hBox, IDYES);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 2 && executor.Reloads() == 3; }));
+  // Asked once, and every reload found the file already changed on disk.
+  EXPECT_EQ(settings_test::WaitForDialog("Confirm Shortcut Delete", 300), nullptr);
+  EXPECT_EQ(executor.CountsSeen(), (std::vector<std::size_t>{4, 3, 2}));
+  const auto records = FileRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, "Shortcut 0");
+  EXPECT_EQ(records[1].name, "Shortcut 3");
+  for (int i = 0; i < 2; ++i) {
+    const LPARAM lRecord = m_program.ItemParam(i);
+    EXPECT_EQ(m_program.ItemImage(i), lRecord);
+    EXPECT_EQ(m_program.ItemText(i, 0), records.at(static_cast<std::size_t>(lRecord)).name);
+  }
+  EXPECT_EQ(m_program.StatusText(0), "2 shortcuts");
+}
+
+TEST_F(SettingsTest, AnsweringNoDeletesNothing) {
+  StubExecutor executor;
+  StartWith(FourRecords());
+  m_program.Select({1});
+  m_program.PostCommand(IDC_DELETESHORTCUT);
+  HWND hBox = settings_test::WaitForDialog("Confirm Shortcut Delete");
+  ASSERT_NE(hBox, nullptr);
+  EXPECT_EQ(settings_test::MessageBoxText(hBox), "Are you sure you want to delete 'Alpha'?");
+  settings_test::AnswerDialog(hBox, IDNO);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return settings_test::WaitForDialog("Confirm Shortcut Delete", 1) == nullptr; }));
+  SendMessageA(m_program.Main(), WM_NULL, 0, 0);
+  EXPECT_EQ(m_program.ItemCount(), 4);
+  EXPECT_EQ(FileRecords().size(), 4u);
+  EXPECT_EQ(executor.Reloads(), 0);
+}
+
+TEST_F(SettingsTest, DelKeyDeletesTheSelectedShortcut) {
+  StubExecutor executor;
+  StartWith(FourRecords());
+  m_program.Select({3});
+  ASSERT_TRUE(e2e::Activate(m_program.Main()));
+  e2e::PressKey(VK_DELETE);
+  HWND hBox = settings_test::WaitForDialog("Confirm Shortcut Delete");
+  ASSERT_NE(hBox, nullptr);
+  settings_test::AnswerDialog(hBox, IDYES);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 3; }));
+  EXPECT_EQ(executor.Reloads(), 1);
+  EXPECT_EQ(FileRecords().size(), 3u);
+}
+
+// ---- check boxes ---------------------------------------------------------------------------------
+
+TEST_F(SettingsTest, UncheckingDisablesTheRecordWithoutResorting) {
+  StubExecutor executor;
+  StartWith(FourRecords());
+  m_program.Command(IDC_SHOWENABLEDFIRST);
+  const std::vector<LPARAM> before = m_program.Order();
+  const int iItem = m_program.ItemOfRecord(0);
+  m_program.SetItemChecked(iItem, false);
+  EXPECT_EQ(FileRecords().at(0).enabled, 0u);
+  EXPECT_EQ(executor.Reloads(), 1);
+  EXPECT_EQ(m_program.Order(), before);
+  m_program.SetItemChecked(iItem, true);
+  EXPECT_EQ(FileRecords().at(0).enabled, 1u);
+  EXPECT_EQ(executor.Reloads(), 2);
+}
+
+// ---- menus, status bar, tooltips -----------------------------------------------------------------
+
+TEST_F(SettingsTest, StatusBarSummarisesTheSelection) {
+  StartWith(FourRecords());
+  EXPECT_EQ(m_program.StatusText(0), "4 shortcuts");
+  EXPECT_EQ(m_program.StatusText(1), "");
+  m_program.Select({2});
+  EXPECT_EQ(m_program.StatusText(0), "Keys: Alt + C");
+  EXPECT_EQ(m_program.StatusText(1), "Action: " + ActionTextOf(2));
+  m_program.Select({0, 1, 3});
+  EXPECT_EQ(m_program.StatusText(0), "3 shortcuts selected");
+  EXPECT_EQ(m_program.StatusText(1), "");
+  EXPECT_EQ(m_program.Stop(), 0);
+
+  for (const auto& [records, expected] :
+       {std::pair{Numbered(1), std::string("1 shortcut")}, std::pair{std::vector<TestRecord>{}, std::string("No shortcuts")}}) {
+    StartWith(records);
+    EXPECT_EQ(m_program.StatusText(0), expected);
+    EXPECT_EQ(m_program.Stop(), 0);
+  }
+}
+
+TEST_F(SettingsTest, MenuHintsInSimpleMode) {
+  StartWith(FourRecords());
+  const std::pair<WPARAM, const char*> arrCases[] = {
+      {MAKEWPARAM(IDC_NEWSHORTCUT, MF_STRING), "Creates a new keyboard shortcut."},
+      {MAKEWPARAM(IDC_TOOLBARVISIBLE, MF_STRING), "Hides the toolbar."},
+      {MAKEWPARAM(IDC_WEBSITE, MF_STRING), "Opens Tavrin' web site using the default browser."},
+      {MAKEWPARAM(0, MF_POPUP), "Press ESC key to exit menu mode."},
+      {MAKEWPARAM(0, MF_SEPARATOR), "Press ESC key to exit menu mode."},
+      {MAKEWPARAM(IDC_BACKGROUNDSEPARATOR, MF_SEPARATOR), "Press ESC key to exit menu mode."},
+  };
+  SendMessageA(m_program.Main(), WM_ENTERMENULOOP, FALSE, 0);
+  EXPECT_TRUE(SendMessageA(g_hStatusbar, SB_ISSIMPLE, 0, 0));
+  char szHint[256] = {};
+  GetMenuHintText(0, szHint, sizeof(szHint));
+  EXPECT_STREQ(szHint, "Press ESC key to exit menu mode.");
+  for (auto [wParam, lpszHint] : arrCases) {
+    SendMessageA(m_program.Main(), WM_MENUSELECT, wParam, reinterpret_cast<LPARAM>(GetMenu(m_program.Main())));
+    // Wine's status bar answers SB_GETTEXT for SB_SIMPLEID with nothing; in simple mode
+    // part 0 reads the simple text.
+    EXPECT_EQ(m_program.StatusText(0), lpszHint) << LOWORD(wParam);
+  }
+  SendMessageA(m_program.Main(), WM_EXITMENULOOP, FALSE, 0);
+  EXPECT_FALSE(SendMessageA(g_hStatusbar, SB_ISSIMPLE, 0, 0));
+  m_program.Command(IDC_TOOLBARVISIBLE);
+  EXPECT_FALSE(IsWindowVisible(g_hToolbar));
+  GetMenuHintText(IDC_TOOLBARVISIBLE, szHint, sizeof(szHint));
+  EXPECT_STREQ(szHint, "Shows the toolbar.");
+}
+
+TEST_F(SettingsTest, InitMenuGreysItemCommandsBySelection) {
+  StartWith(FourRecords());
+  struct {
+    std::vector<int> selection;
+    bool bDelete, bProperties;
+  } arrCases[] = {{{}, false, false}, {{1}, true, true}, {{0, 2}, true, false}};
+  for (const auto& stCase : arrCases) {
+    SCOPED_TRACE(stCase.selection.size());
+    m_program.Select(stCase.selection);
+    SendMessageA(m_program.Main(), WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(m_program.Main())), 0);
+    EXPECT_EQ((m_program.MenuState(IDC_DELETESHORTCUT) & MF_GRAYED) == 0, stCase.bDelete);
+    EXPECT_EQ((m_program.MenuState(IDC_PROPERTIES) & MF_GRAYED) == 0, stCase.bProperties);
+    EXPECT_EQ(m_program.MenuState(IDC_RENAMESHORTCUT) & MF_GRAYED, 0u);
+    EXPECT_EQ((SendMessageA(g_hToolbar, TB_GETSTATE, IDC_DELETESHORTCUT, 0) & TBSTATE_ENABLED) != 0, stCase.bDelete);
+    EXPECT_EQ((SendMessageA(g_hToolbar, TB_GETSTATE, IDC_PROPERTIES, 0) & TBSTATE_ENABLED) != 0, stCase.bProperties);
+  }
+  EXPECT_EQ(GetMenuDefaultItem(GetSubMenu(GetMenu(m_program.Main()), 0), FALSE, GMDI_USEDISABLED), static_cast<UINT>(IDC_PROPERTIES));
+}
+
+TEST_F(SettingsTest, InfoTipTextForFoldedAndUnfoldedItems) {
+  StartWith(FourRecords());
+  const std::string keys = KeysTextOf(2);
+  const std::string action = ActionTextOf(2);
+  struct {
+    DWORD dwFlags;
+    int cchBuffer;
+    std::string expected;
+  } arrCases[] = {
+      {0, 260, "gamma\nKeys: " + keys + "\nAction: " + action},
+      {LVGIT_UNFOLDED, 260, "Keys: " + keys + "\nAction: " + action},
+      {0, 10, "gamma\nKey"},
+  };
+  for (const auto& stCase : arrCases) {
+    SCOPED_TRACE(stCase.expected);
+    char szBuffer[300];
+    std::fill(std::begin(szBuffer), std::end(szBuffer), '#');
+    szBuffer[0] = '\0';
+    NMLVGETINFOTIPA stTip{};
+    stTip.hdr.code = LVN_GETINFOTIPA;
+    stTip.dwFlags = stCase.dwFlags;
+    stTip.pszText = szBuffer;
+    stTip.cchTextMax = stCase.cchBuffer;
+    stTip.iItem = m_program.ItemOfRecord(2);
+    SendListNotify(m_program, &stTip.hdr);
+    EXPECT_EQ(std::string(szBuffer), stCase.expected);
+    EXPECT_EQ(szBuffer[stCase.cchBuffer], '#');  // nothing written past the buffer
+  }
+}
+
+// ---- background --------------------------------------------------------------------------------
+
+TEST_F(SettingsTest, BackgroundPictureSwitchesColoursAndIsOffWhenItsFileIsMissing) {
+  StartWith(FourRecords());
+  EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 1u);
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(m_program.List(), LVM_GETBKCOLOR, 0, 0)), CLR_NONE);
+  m_program.Command(IDC_BACKGROUND);
+  EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 0u);
+  EXPECT_FALSE(m_program.MenuState(IDC_BACKGROUND) & MF_CHECKED);
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(m_program.List(), LVM_GETBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW));
+  m_program.Command(IDC_BACKGROUND);
+  EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 1u);
+  EXPECT_EQ(m_program.Stop(), 0);
+
+  e2e::RegWriteString(HKEY_CURRENT_USER, kKey, "BackgroundImage", settings_test::Folder() + "missing.gif");
+  ASSERT_TRUE(m_program.Start());
+  EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 0u);
+  EXPECT_FALSE(m_program.MenuState(IDC_BACKGROUND) & MF_CHECKED);
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("IsBackgroundImageVisible"), 0u);
+}
+
+TEST_F(SettingsTest, ToolbarTogglesRecreateItAndTheStatusBarHides) {
+  StartWith(FourRecords());
+  m_program.Command(IDC_TOOLBARLARGEICONS);
+  EXPECT_EQ(g_stSettings.IsToolbarLargeIcons, 0u);
+  EXPECT_FALSE(m_program.MenuState(IDC_TOOLBARLARGEICONS) & MF_CHECKED);
+  EXPECT_EQ(SendMessageA(g_hToolbar, TB_BUTTONCOUNT, 0, 0), 6);
+  RECT rcList{};
+  GetWindowRect(m_program.List(), &rcList);
+  m_program.Command(IDC_STATUSBARVISIBLE);
+  EXPECT_FALSE(IsWindowVisible(g_hStatusbar));
+  RECT rcTaller{};
+  GetWindowRect(m_program.List(), &rcTaller);
+  EXPECT_GT(rcTaller.bottom, rcList.bottom);
+  m_program.Command(IDC_TOOLBARVISIBLE);
+  RECT rcTop{};
+  GetWindowRect(m_program.List(), &rcTop);
+  EXPECT_LT(rcTop.top, rcList.top);
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("IsToolbarLargeIcons"), 0u);
+  EXPECT_EQ(RegDword("IsStatusbarVisible"), 0u);
+  EXPECT_EQ(RegDword("IsToolbarVisible"), 0u);
+}
+
+}  // namespace
