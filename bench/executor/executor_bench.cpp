@@ -335,11 +335,12 @@ int main(int argc, char** argv) {
   const double er = Percentile(execReload, 0.5), br = Percentile(bareReload, 0.5);
   std::printf("(b) reload of %d records (median of 15, ms)\n", records);
   std::printf("                             %10.2f  %10.2f  %8.2fx\n", er, br, er / br);
-  std::printf("(c) tavrexec.exe memory         10,000 shortcuts   none     difference\n");
-  std::printf("    working set (KiB)        %10zu  %10zu  %10lld\n", memFull.workingSet / 1024, memEmpty.workingSet / 1024,
-              static_cast<long long>(memFull.workingSet / 1024) - static_cast<long long>(memEmpty.workingSet / 1024));
-  std::printf("    committed (KiB)          %10zu  %10zu  %10lld\n", memFull.commitBytes / 1024, memEmpty.commitBytes / 1024,
-              static_cast<long long>(memFull.commitBytes / 1024) - static_cast<long long>(memEmpty.commitBytes / 1024));
+  std::printf("(c) tavrexec.exe memory         %d shortcuts   none     difference\n", records);
+  const auto kib = [](SIZE_T bytes) { return static_cast<long long>(bytes / 1024); };
+  std::printf("    working set (KiB)        %10lld  %10lld  %10lld\n", kib(memFull.workingSet), kib(memEmpty.workingSet),
+              kib(memFull.workingSet) - kib(memEmpty.workingSet));
+  std::printf("    committed (KiB)          %10lld  %10lld  %10lld\n", kib(memFull.commitBytes), kib(memEmpty.commitBytes),
+              kib(memFull.commitBytes) - kib(memEmpty.commitBytes));
   std::printf("    data file (KiB)          %10zu\n", big.size() / 1024);
   return 0;
 }
