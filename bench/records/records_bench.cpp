@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +57,7 @@ bool BuildFile(const char* lpszPath, unsigned uRecords) {
     const HOTKEY_RECORD fixed = MakeFixed(i, DataSizeOf(i));
     const auto* p = reinterpret_cast<const std::uint8_t*>(&fixed);
     bytes.insert(bytes.end(), p, p + sizeof fixed);
-    bytes.insert(bytes.end(), data.begin(), data.begin() + DataSizeOf(i));
+    bytes.insert(bytes.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(DataSizeOf(i)));
   }
   DATAFILE_HEADER* lpHeader = reinterpret_cast<DATAFILE_HEADER*>(bytes.data());
   lpHeader->dwNumberOfRecords = uRecords;
