@@ -30,9 +30,11 @@ bool CommandLineEndsWithUnloadSwitch() noexcept {
 }
 
 void ComputeDataFilePath() noexcept {
+  g_szDataFilePath[0] = '\0';
   char szModule[MAX_PATH] = {};
   const DWORD cchModule = GetModuleFileNameA(nullptr, szModule, MAX_PATH);
-  if (cchModule == 0 || cchModule >= MAX_PATH) szModule[0] = '\0';
+  // A cut module path names no folder: better no data file than one in the current folder.
+  if (cchModule == 0 || cchModule >= MAX_PATH) return;
   char szUser[257] = {};  // UNLEN + 1
   DWORD cchUser = sizeof szUser;
   const bool bHaveUser = GetUserNameA(szUser, &cchUser) != 0;
