@@ -267,7 +267,8 @@ int ChangeListViewMode(UINT uViewMode) {
     if (stView.uCommand == uViewMode) dwViewStyle = stView.dwStyle;
   }
   const LONG_PTR lStyle = GetWindowLongPtrA(g_hListView, GWL_STYLE);
-  SetWindowLongPtrA(g_hListView, GWL_STYLE, (lStyle & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | dwViewStyle);
+  SetWindowLongPtrA(g_hListView, GWL_STYLE,
+                    (lStyle & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | static_cast<LONG_PTR>(dwViewStyle));
   CheckViewMenuItem(g_hMainMenu);
   ResortListViewItems();
   return 1;

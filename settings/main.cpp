@@ -6,7 +6,7 @@
 #include <shellapi.h>
 
 #include "actions/objects.h"
-#include "actions/tools_handle.h"
+#include "settings/handles.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -43,7 +43,7 @@ bool EndsWithUninstallSwitch(LPCSTR lpszCmdLine) {
 void CloseRunningInstance(HWND hRunning) {
   DWORD dwPid = 0;
   GetWindowThreadProcessId(hRunning, &dwPid);
-  tools::KernelHandle hProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwPid));
+  settings::ProcessHandle hProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwPid));
   if (!IsWindowEnabled(hRunning)) {
     HWND hPopup = GetLastActivePopup(hRunning);
     if (hPopup && hPopup != hRunning) SendMessageA(hPopup, WM_CLOSE, 0, 0);
@@ -62,7 +62,7 @@ void ActivateRunningInstance(HWND hRunning) {
 
 DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCSTR lpszFallbackExport,
                           DWORD dwWithFallbackExport) {
-  tools::Library hLibrary(LoadLibraryA(lpszLibrary));
+  settings::Library hLibrary(LoadLibraryA(lpszLibrary));
   if (!hLibrary) return 0;
   // The 20-byte DLLVERSIONINFO of shlwapi.h, kept here to avoid that header's baggage.
   struct VersionInfo {

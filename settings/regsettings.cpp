@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "actions/objects.h"
-#include "actions/tools_handle.h"
+#include "settings/handles.h"
 #include "settings/settings.h"
 #include "store/filename.h"
 #include "store/textutil.h"
@@ -79,7 +79,7 @@ void GetProgramFolder(LPSTR lpszFolder, std::size_t cbFolder) {
 }
 
 void ReadBackgroundImage() {
-  tools::RegKey hKey;
+  settings::RegKey hKey;
   HKEY hRaw = nullptr;
   bool bRead = false;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hRaw) == ERROR_SUCCESS) {
@@ -125,7 +125,7 @@ void ReadColumnOrder() {
 int GetRegDWORDValue(LPCSTR lpszValueName, DWORD* lpdwValue) {
   HKEY hRaw = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hRaw) != ERROR_SUCCESS) return 0;
-  tools::RegKey hKey(hRaw);
+  settings::RegKey hKey(hRaw);
   DWORD dwValue = 0;
   DWORD cbValue = sizeof(dwValue);
   if (RegQueryValueExA(hKey.get(), lpszValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue), &cbValue) !=
@@ -142,7 +142,7 @@ int SetRegDWORDValue(LPCSTR lpszValueName, DWORD dwValue) {
                       &hRaw, nullptr) != ERROR_SUCCESS) {
     return 0;
   }
-  tools::RegKey hKey(hRaw);
+  settings::RegKey hKey(hRaw);
   return RegSetValueExA(hKey.get(), lpszValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
                         sizeof(dwValue)) == ERROR_SUCCESS
              ? 1
@@ -201,7 +201,7 @@ int SaveSettings() {
   HKEY hRaw = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                       &hRaw, nullptr) == ERROR_SUCCESS) {
-    tools::RegKey hKey(hRaw);
+    settings::RegKey hKey(hRaw);
     // The whole buffer, as readers of earlier versions expect.
     RegSetValueExA(hKey.get(), "BackgroundImage", 0, REG_SZ,
                    reinterpret_cast<const BYTE*>(g_stSettings.BackgroundImage), sizeof(g_stSettings.BackgroundImage));
