@@ -85,6 +85,22 @@ LRESULT MainWnd_WM_TRAYNOTIFY(HWND hWnd, LPARAM lParam) noexcept {
   return 0;
 }
 
+// The settings program's requests; it sends them, so it waits until each one is done.
+LRESULT MainWnd_WM_DATAFILEUPDATED() noexcept {
+  ReloadRequest();
+  return 0;
+}
+
+LRESULT MainWnd_WM_REGISTERHOTKEYS() noexcept {
+  LoadRequest();
+  return 0;
+}
+
+LRESULT MainWnd_WM_UNREGISTERHOTKEYS() noexcept {
+  UnloadRequest();
+  return 0;
+}
+
 LRESULT MainWnd_WM_TRAYICONCHANGED(HWND hWnd) noexcept {
   if (IsTrayIconVisible()) {
     (void)AddTrayIcon(hWnd);
@@ -92,6 +108,11 @@ LRESULT MainWnd_WM_TRAYICONCHANGED(HWND hWnd) noexcept {
     DeleteTrayIcon(hWnd);
   }
   return 0;
+}
+
+// The shell has restarted: its new taskbar knows no icons yet.
+void MainWnd_TaskbarCreated(HWND hWnd) noexcept {
+  if (IsTrayIconVisible()) (void)AddTrayIcon(hWnd);
 }
 
 LRESULT CALLBACK MainWnd_WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -105,24 +126,18 @@ LRESULT CALLBACK MainWnd_WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
     case WM_TRAYNOTIFY:
       return MainWnd_WM_TRAYNOTIFY(hWnd, lParam);
     case WM_DATAFILEUPDATED:
-      ReloadRequest();
-      return 0;
+      return MainWnd_WM_DATAFILEUPDATED();
     case WM_REGISTERHOTKEYS:
-      LoadRequest();
-      return 0;
+      return MainWnd_WM_REGISTERHOTKEYS();
     case WM_UNREGISTERHOTKEYS:
-      UnloadRequest();
-      return 0;
+      return MainWnd_WM_UNREGISTERHOTKEYS();
     case WM_TRAYICONCHANGED:
       return MainWnd_WM_TRAYICONCHANGED(hWnd);
     default:
       break;
   }
-  // The shell has restarted: its new taskbar knows no icons yet. The registered message's
-  // identifier is not a constant, so it cannot be a case label.
-  if (uMsg == g_uTaskbarCreatedMessage && g_uTaskbarCreatedMessage != 0) {
-    if (IsTrayIconVisible()) (void)AddTrayIcon(hWnd);
-  }
+  // The registered message's identifier is not a constant, so it cannot be a case label.
+  if (uMsg == g_uTaskbarCreatedMessage && g_uTaskbarCreatedMessage != 0) MainWnd_TaskbarCreated(hWnd);
   return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
