@@ -140,3 +140,73 @@ TEST_F(StoreTest, RefusedStartMappingShowsNothing) {
 
 }  // namespace
 }  // namespace records_test
+
+namespace records_test {
+namespace {
+
+// A long run of appends, resizes and deletes with failures sprinkled in at random: after
+// every step the file on disk is the model's file, whether the step worked or was refused.
+TEST_F(StoreTest, RandomChangesWithRandomFailuresAlwaysLeaveTheModelsFile) {
+  OpenBytes(BuildFile(kThree));
+  std::vector<Rec> model = kThree;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  int failures = 0;
+  int losses = 0;
+  for (int step = 0; step < 400; ++step) {
+    const std::uint32_t fault = next(8);
+    if (fault == 0) g_faults.createMapping = 1;
+    if (fault == 1) g_faults.mapView = 1;
+    if (fault == 2) g_faults.setEndOfFile = 1;
+    const int messagesBefore = g_faults.messages;
+    std::vector<Rec> changed = model;
+    bool ok = false;
+    const std::uint32_t op = model.empty() ? 0 : next(3);
+    if (op == 0) {
+      const Rec r{"Step " + std::to_string(step), Fill(next(120), static_cast<std::uint8_t>(step))};
+      const HOTKEY_RECORD fixed = FixedPart(r);
+      ok = AddNewObjectToFile(&fixed, r.data.data()) != nullptr;
+      changed.push_back(r);
+    } else if (op == 1) {
+      const std::uint32_t n = next(static_cast<std::uint32_t>(model.size()));
+      const Bytes data = Fill(next(120), static_cast<std::uint8_t>(step * 3));
+      ok = SetObjectDataInFile(GetRecordByNumber(n), data.data(), static_cast<DWORD>(data.size())) == 1;
+      changed[n].data = data;
+    } else {
+      const std::uint32_t n = next(static_cast<std::uint32_t>(model.size()));
+      ok = DeleteRecord(GetRecordByNumber(n)) == 1;
+      changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    g_faults.createMapping = g_faults.mapView = g_faults.setEndOfFile = 0;
+    if (!g_lpDataFile) {
+      // No view after a cut: the file holds the finished change; the user starts again.
+      ++losses;
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(g_faults.lastText, kDataFileLostText);
+      ASSERT_EQ(FileBytes(m_path), BuildFile(changed)) << "step " << step;
+      model = changed;
+      CloseDataFileAndMapping();
+      ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+      ASSERT_EQ(MapDataFile(0), 1);
+      continue;
+    }
+    if (ok) {
+      model = changed;
+      EXPECT_EQ(g_faults.messages, messagesBefore) << "step " << step;
+    } else {
+      ++failures;
+      EXPECT_EQ(g_faults.messages, messagesBefore + 1) << "step " << step;
+    }
+    ASSERT_EQ(OnDisk(), BuildFile(model)) << "step " << step << (ok ? " (done)" : " (refused)");
+  }
+  // Not every armed fault makes a step fail (a delete maps no new view, a failed cut may
+  // hit a step that grows), but many must have.
+  EXPECT_GT(failures, 40);
+  EXPECT_GT(losses, 0);
+}
+
+}  // namespace
+}  // namespace records_test
