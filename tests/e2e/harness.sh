@@ -123,6 +123,8 @@ cmd_up() {
   mkdir -p "$STATE"
   rm -f "$STATE/pids"
   local t0=$SECONDS
+  # A start that fails half-way leaves nothing running behind it.
+  trap '[[ -f $STATE/env ]] || cmd_down' EXIT
 
   start_xvfb
   local display; display=$(cat "$STATE/display")
