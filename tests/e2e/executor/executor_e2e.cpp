@@ -266,6 +266,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeedTest,
                                            SeedCase{"NoSampleButFile", false, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(ExecutorTest, ShippedSampleSeedsANewUserWithWorkingShortcuts) {
+  ASSERT_TRUE(e2e::CopyProductFiles({"Sample.dat"}, m_folder));
+  std::string sample;
+  ASSERT_TRUE(e2e::ReadFileBytes(m_folder + "Sample.dat", &sample));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  std::string seeded;
+  ASSERT_TRUE(e2e::ReadFileBytes(m_dataPath, &seeded));
+  EXPECT_EQ(seeded, sample);
+  RecordWalker walker(sample.data(), sample.size());
+  RecordView view{};
+  int enabled = 0;
+  while (walker.Next(&view)) {
+    if (view.lpRecord->bEnabled == 0) continue;
+    ++enabled;
+    EXPECT_TRUE(IsTaken(view.lpRecord->uModifiers, view.lpRecord->uVirtualKey)) << view.lpRecord->szDescription;
+  }
+  EXPECT_GT(enabled, 0);
+}
+
 // ---- registration and the settings program's requests --------------------------------
 
 TEST_F(ExecutorTest, RegistersEnabledRecordsAndFollowsSuspendAndResume) {
@@ -296,6 +316,26 @@ TEST_F(ExecutorTest, RegistersEnabledRecordsAndFollowsSuspendAndResume) {
   Send(hwnd, WM_DATAFILEUPDATED);
   EXPECT_FALSE(IsTaken(kMods, VK_F8));
   EXPECT_TRUE(IsTaken(kMods, VK_F9));
+}
+
+TEST_F(ExecutorTest, ReloadsWhileTheSettingsProgramHoldsTheFileOpen) {
+  WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  // As the settings program keeps it: open for reading and writing, others may only read.
+  HANDLE hFile = CreateFileA(m_dataPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+  const auto changed = BuildDataFile({{"b", 1, kMods, VK_F6, GUID_OPENURL, {0, 0, 0, 0}},
+                                      {"c", 1, kMods, VK_F7, GUID_OPENURL, {0, 0, 0, 0}}});
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(hFile, changed.data(), static_cast<DWORD>(changed.size()), &written, nullptr));
+  ASSERT_TRUE(FlushFileBuffers(hFile));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  EXPECT_TRUE(IsTaken(kMods, VK_F6));
+  EXPECT_TRUE(IsTaken(kMods, VK_F7));
+  CloseHandle(hFile);
 }
 
 TEST_F(ExecutorTest, EmptyFileAtStartWaitsForALoadRequest) {
