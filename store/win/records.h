@@ -4,8 +4,12 @@
 // Record addresses point into the mapped view. Every operation that changes the file's
 // length (append, replacing action data with data of another length, delete) maps the
 // file again, after which every record address a caller still holds is stale: fetch it
-// again by number with GetRecordByNumber. AddNewObjectToFile returns the new record's
-// address in the new view.
+// again by number with GetRecordByNumber. That holds when the operation failed, too (the
+// store may have mapped the old file again to put it back). AddNewObjectToFile returns the
+// new record's address in the new view.
+//
+// When the file cannot be mapped again at all, the store tells the user and refuses every
+// further change; GetRecordByNumber then gives null and GetNumberOfRecords 0.
 //
 // The field accessors take a record address and work the same on a record inside the
 // view and on a free-standing 560-byte fixed part in the process heap (the wizard's and
