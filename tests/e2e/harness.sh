@@ -109,6 +109,11 @@ save_prefix() {
   else
     rm -rf "$tmp"  # another harness saved one first, or the disk is full: no matter
   fi
+  # Templates are about 700 MB each: keep the two newest (say, two checkouts side by side).
+  local old
+  for old in $(ls -1dt "$CACHE_ROOT"/*/ 2>/dev/null | tail -n +3); do
+    rm -rf "$old"
+  done
 }
 
 cmd_up() {
