@@ -49,7 +49,13 @@ void SeedDataFile() noexcept {
   char szSample[MAX_PATH] = {};
   if (!GetModuleFolder(g_szDataFilePath, szSample, sizeof szSample)) return;
   if (!SafeAppend(szSample, kSampleFileName)) return;
-  (void)CopyFileA(szSample, g_szDataFilePath, TRUE);
+  if (!CopyFileA(szSample, g_szDataFilePath, TRUE)) return;
+  // CopyFile carries the sample's attributes over; a read-only sample (as installed from a
+  // CD) must not give the user a file the settings program cannot open for writing.
+  const DWORD dwAttributes = GetFileAttributesA(g_szDataFilePath);
+  if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    (void)SetFileAttributesA(g_szDataFilePath, dwAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
 }
 
 LRESULT MainWnd_WM_CREATE(HWND hWnd) noexcept {

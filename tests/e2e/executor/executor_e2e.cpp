@@ -267,6 +267,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeedTest,
                                            SeedCase{"NoSampleButFile", false, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(ExecutorTest, ReadOnlySampleGivesAWritableFile) {
+  const auto sample = BuildDataFile({{"sample", 1, kMods, VK_F7, GUID_OPENURL, {0, 0, 0, 0}}});
+  const std::string samplePath = m_folder + "Sample.dat";
+  ASSERT_TRUE(e2e::WriteFileBytes(samplePath, ToString(sample)));
+  ASSERT_TRUE(SetFileAttributesA(samplePath.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_NE(Start(), nullptr);
+  const DWORD attributes = GetFileAttributesA(m_dataPath.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_TRUE(IsTaken(kMods, VK_F7));
+  SetFileAttributesA(samplePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(ExecutorTest, ShippedSampleSeedsANewUserWithWorkingShortcuts) {
   ASSERT_TRUE(e2e::CopyProductFiles({"Sample.dat"}, m_folder));
   std::string sample;
