@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+#include <vector>
+
 #include "actions/objects.h"
 #include "actions/tools.h"
 #include "settings/settings.h"
@@ -16,6 +19,50 @@ namespace {
 
 HIMAGELIST gs_hLargeIconsImageList = nullptr;
 HIMAGELIST gs_hSmallIconsImageList = nullptr;
+
+// Record addresses by number while the list sorts. Finding a record by its number walks
+// the file from its start; the comparison asks for two records per call, so a sort of a
+// long list would walk it n log n times. The file does not change during a sort, so one
+// walk serves the whole sort.
+HOTKEY_RECORD** gs_ppSortRecords = nullptr;
+DWORD gs_dwSortRecords = 0;
+
+// Icons by location while the list is filled at start-up. Loading an icon resource picks
+// and decodes the best of its images each time, which costs milliseconds; most shortcuts
+// share a handful of icons, so each location is loaded once per fill.
+struct CachedIcon {
+  int iIconIndex;
+  std::string file;
+  HICON hLarge;
+  HICON hSmall;
+};
+std::vector<CachedIcon>* gs_pIconCache = nullptr;
+
+void LoadIconPair(int iIconIndex, LPCSTR lpszIconFile, HICON* phLarge, HICON* phSmall, bool* pbOwned) {
+  *pbOwned = true;
+  if (gs_pIconCache) {
+    for (const CachedIcon& stIcon : *gs_pIconCache) {
+      if (stIcon.iIconIndex == iIconIndex && lstrcmpiA(stIcon.file.c_str(), lpszIconFile) == 0) {
+        *phLarge = stIcon.hLarge;
+        *phSmall = stIcon.hSmall;
+        *pbOwned = false;
+        return;
+      }
+    }
+  }
+  LoadItemIcon(iIconIndex, lpszIconFile, phLarge, phSmall);
+  if (gs_pIconCache && gs_pIconCache->size() < 256) {
+    gs_pIconCache->push_back({iIconIndex, lpszIconFile, *phLarge, *phSmall});
+    *pbOwned = false;
+  }
+}
+
+const HOTKEY_RECORD* FindSortRecord(LPARAM lRecord) {
+  if (lRecord < 0) return nullptr;
+  const auto dwNumber = static_cast<DWORD>(lRecord);
+  if (gs_ppSortRecords) return dwNumber < gs_dwSortRecords ? gs_ppSortRecords[dwNumber] : nullptr;
+  return GetRecordByNumber(dwNumber);
+}
 
 constexpr std::size_t kItemTextSize = 260;
 constexpr std::size_t kSortTextSize = 256;
@@ -159,11 +206,12 @@ int AddImageListsToListView() {
 int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile) {
   HICON hLarge = nullptr;
   HICON hSmall = nullptr;
-  LoadItemIcon(iIconIndex, lpszIconFile, &hLarge, &hSmall);
+  bool bOwned = true;
+  LoadIconPair(iIconIndex, lpszIconFile ? lpszIconFile : "", &hLarge, &hSmall, &bOwned);
   const int iImage = ImageList_AddIcon(gs_hLargeIconsImageList, hLarge);
   ImageList_AddIcon(gs_hSmallIconsImageList, hSmall);
-  if (hLarge) DestroyIcon(hLarge);
-  if (hSmall) DestroyIcon(hSmall);
+  if (bOwned && hLarge) DestroyIcon(hLarge);
+  if (bOwned && hSmall) DestroyIcon(hSmall);
   return iImage;
 }
 
@@ -245,8 +293,15 @@ int CreateMainWindowListView() {
                      static_cast<int>(g_stSettings.Column2)};
   SendMessageA(g_hListView, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
   AddImageListsToListView();
+  std::vector<CachedIcon> cache;
+  gs_pIconCache = &cache;
   for (HOTKEY_RECORD* lpRecord = GetRecordByNumber(0); lpRecord; lpRecord = GetNextRecord(lpRecord)) {
     AddRecordToListView(lpRecord);
+  }
+  gs_pIconCache = nullptr;
+  for (const CachedIcon& stIcon : cache) {
+    if (stIcon.hLarge) DestroyIcon(stIcon.hLarge);
+    if (stIcon.hSmall) DestroyIcon(stIcon.hSmall);
   }
   ResortListViewItems();
   ChangeListViewMode(g_stSettings.ViewMode);
@@ -296,13 +351,26 @@ int ToggleReverseSort() {
 }
 
 int ResortListViewItems() {
+  const DWORD dwCount = GetNumberOfRecords();
+  gs_ppSortRecords = dwCount ? static_cast<HOTKEY_RECORD**>(HeapAlloc(GetProcessHeap(), 0, dwCount * sizeof(HOTKEY_RECORD*)))
+                             : nullptr;
+  gs_dwSortRecords = 0;
+  if (gs_ppSortRecords) {
+    for (HOTKEY_RECORD* lpRecord = GetRecordByNumber(0); lpRecord && gs_dwSortRecords < dwCount;
+         lpRecord = GetNextRecord(lpRecord)) {
+      gs_ppSortRecords[gs_dwSortRecords++] = lpRecord;
+    }
+  }
   SendMessageA(g_hListView, LVM_SORTITEMS, g_stSettings.SortMode, reinterpret_cast<LPARAM>(ListViewCompareFunc));
+  if (gs_ppSortRecords) HeapFree(GetProcessHeap(), 0, gs_ppSortRecords);
+  gs_ppSortRecords = nullptr;
+  gs_dwSortRecords = 0;
   return 1;
 }
 
 int CALLBACK ListViewCompareFunc(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort) {
-  const HOTKEY_RECORD* lpRecordA = lParam1 < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lParam1));
-  const HOTKEY_RECORD* lpRecordB = lParam2 < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lParam2));
+  const HOTKEY_RECORD* lpRecordA = FindSortRecord(lParam1);
+  const HOTKEY_RECORD* lpRecordB = FindSortRecord(lParam2);
   if (!lpRecordA || !lpRecordB) return 0;
   if (g_stSettings.IsEnabledFirst) {
     const bool bEnabledA = GetEnabledState(lpRecordA) != 0;

@@ -652,6 +652,35 @@ TEST_F(SettingsTest, BackgroundPictureSwitchesColoursAndIsOffWhenItsFileIsMissin
   EXPECT_EQ(RegDword("IsBackgroundImageVisible"), 0u);
 }
 
+TEST_F(SettingsTest, SwitchingTheBackgroundOnWithoutItsFileAsksForOne) {
+  e2e::RegWriteString(HKEY_CURRENT_USER, kKey, "BackgroundImage", settings_test::Folder() + "missing.gif");
+  StartWith(FourRecords());
+  ASSERT_EQ(g_stSettings.IsBackgroundImageVisible, 0u);
+  // Cancelled: the background stays off.
+  m_program.PostCommand(IDC_BACKGROUND);
+  HWND hDialog = settings_test::WaitForDialog("Select Background Image");
+  ASSERT_NE(hDialog, nullptr);
+  settings_test::AnswerDialog(hDialog, IDCANCEL);
+  ASSERT_TRUE(e2e::WaitUntil([] { return FindWindowA("#32770", "Select Background Image") == nullptr; }));
+  SendMessageA(m_program.Main(), WM_NULL, 0, 0);
+  EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 0u);
+
+  // A picture chosen: it becomes the background and the background comes on.
+  const std::string picture = settings_test::Folder() + "Background1.gif";
+  m_program.PostCommand(IDC_BACKGROUND);
+  hDialog = settings_test::WaitForDialog("Select Background Image");
+  ASSERT_NE(hDialog, nullptr);
+  HWND hName = GetDlgItem(hDialog, 1148);  // the file name box (cmb13)
+  if (!hName) hName = GetDlgItem(hDialog, 1152);  // edt1 of the older layout
+  ASSERT_NE(hName, nullptr);
+  SetWindowTextA(hName, picture.c_str());
+  settings_test::AnswerDialog(hDialog, IDOK);
+  ASSERT_TRUE(e2e::WaitUntil([] { return g_stSettings.IsBackgroundImageVisible == 1; }));
+  EXPECT_EQ(lstrcmpiA(g_stSettings.BackgroundImage, picture.c_str()), 0);
+  EXPECT_TRUE(m_program.MenuState(IDC_BACKGROUND) & MF_CHECKED);
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(m_program.List(), LVM_GETBKCOLOR, 0, 0)), CLR_NONE);
+}
+
 TEST_F(SettingsTest, ToolbarTogglesRecreateItAndTheStatusBarHides) {
   StartWith(FourRecords());
   m_program.Command(IDC_TOOLBARLARGEICONS);

@@ -1,0 +1,114 @@
+// Start-up of tavrin.exe against a bare list-view program with the same items and icons,
+// for 0, 1,000 and 10,000 shortcuts: from CreateProcess until the program's thread first
+// waits for input, which is after the list has been filled and painted. A benchmark, not a
+// test: it prints a table. Run it under Wine with run.sh; arguments: the item counts to
+// measure and -rN for N starts per program (default 3, the median is shown).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "program.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/filename.h"
+
+namespace {
+
+constexpr char kKey[] = "Software\\Brellic\\Tavrin";
+int gs_iRuns = 3;
+
+double Milliseconds(LARGE_INTEGER liFrom, LARGE_INTEGER liTo) {
+  LARGE_INTEGER liFrequency{};
+  QueryPerformanceFrequency(&liFrequency);
+  return 1000.0 * static_cast<double>(liTo.QuadPart - liFrom.QuadPart) / static_cast<double>(liFrequency.QuadPart);
+}
+
+// One start: until the first idle, then closed. Negative when the program did not come up.
+double TimeOneStart(const std::string& exe, const std::string& arguments, const char* lpszClass) {
+  LARGE_INTEGER liStart{};
+  QueryPerformanceCounter(&liStart);
+  e2e::Process process;
+  if (!process.Start(exe, arguments)) return -1;
+  if (!process.WaitForIdle(120000)) return -1;
+  LARGE_INTEGER liIdle{};
+  QueryPerformanceCounter(&liIdle);
+  const double ms = Milliseconds(liStart, liIdle);
+  HWND hWnd = e2e::WaitForWindow(lpszClass, nullptr, 10000, process.Pid());
+  if (!hWnd) return -1;
+  PostMessageA(hWnd, WM_CLOSE, 0, 0);
+  if (!process.WaitForExit(60000)) process.Terminate();
+  return ms;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts = {0, 1000, 10000};
+  if (argc > 1) {
+    counts.clear();
+    for (int i = 1; i < argc; ++i) {
+      // "-rN": N starts of each program per row instead of 3.
+      if (argv[i][0] == '-' && argv[i][1] == 'r') {
+        gs_iRuns = std::max(1, std::atoi(argv[i] + 2));
+      } else {
+        counts.push_back(std::atoi(argv[i]));
+      }
+    }
+  }
+  const std::string product = settings_test::ProductFolder();
+  char szUser[257] = {};
+  DWORD cchUser = sizeof(szUser);
+  GetUserNameA(szUser, &cchUser);
+  std::printf("%-8s %-26s %12s %12s %8s\n", "items", "case", "tavrin ms", "bare ms", "ratio");
+  for (int n : counts) {
+    std::vector<settings_test::TestRecord> records;
+    for (int i = 0; i < n; ++i) {
+      settings_test::TestRecord stRecord;
+      stRecord.name = "Shortcut " + std::to_string((i * 7919) % (n ? n : 1));
+      stRecord.enabled = static_cast<std::uint32_t>(i % 3 != 0);
+      stRecord.modifiers = MOD_CONTROL | MOD_ALT;
+      stRecord.virtualKey = static_cast<std::uint32_t>('A' + i % 26);
+      stRecord.type = GUID_WINDOWSIZING;
+      stRecord.actionData = EncodeActionValue(static_cast<std::uint32_t>(i % 4));
+      records.push_back(std::move(stRecord));
+    }
+    const std::string folder = e2e::MakeFreshFolder("settings.bench." + std::to_string(n));
+    for (const char* lpszFile : {"tavrin.exe", "Background1.gif"}) {
+      CopyFileA((product + lpszFile).c_str(), (folder + lpszFile).c_str(), FALSE);
+    }
+    CopyFileA((settings_test::Folder() + "settings_bare_list.exe").c_str(), (folder + "bare.exe").c_str(), FALSE);
+    char szPath[MAX_PATH] = {};
+    if (!MakeDataFilePath((folder + "tavrin.exe").c_str(), szUser, szPath, sizeof(szPath))) return 1;
+    settings_test::WriteFile(szPath, settings_test::BuildDataFile(records));
+
+    for (DWORD dwSortMode : {3u, 0u}) {
+      if (n == 0 && dwSortMode == 0) continue;
+      std::vector<double> tavrin;
+      std::vector<double> bare;
+      for (int run = 0; run < gs_iRuns; ++run) {
+        e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+        e2e::RegWriteDword(HKEY_CURRENT_USER, kKey, "SortMode", dwSortMode);
+        tavrin.push_back(TimeOneStart(folder + "tavrin.exe", {}, "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}"));
+        bare.push_back(TimeOneStart(folder + "bare.exe", std::string("\"") + szPath + "\"", "TavrinBareList"));
+      }
+      const double dTavrin = Median(tavrin);
+      const double dBare = Median(bare);
+      std::printf("%-8d %-26s %12.1f %12.1f %8.2f\n", n, dwSortMode == 3 ? "unsorted (default)" : "sorted by name",
+                  dTavrin, dBare, dBare > 0 ? dTavrin / dBare : 0.0);
+      std::fflush(stdout);
+    }
+    e2e::DeleteFolder(folder);
+  }
+  e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  return 0;
+}
