@@ -704,4 +704,95 @@ TEST_F(SettingsTest, ToolbarTogglesRecreateItAndTheStatusBarHides) {
   EXPECT_EQ(RegDword("IsToolbarVisible"), 0u);
 }
 
+// ---- toolbar and pop-up menus ---------------------------------------------------------------
+
+// The tracked pop-up menu, once it is shown.
+HWND WaitForPopupMenu() {
+  HWND hMenu = nullptr;
+  e2e::WaitUntil([&] {
+    hMenu = FindWindowA("#32768", nullptr);
+    return hMenu != nullptr && IsWindowVisible(hMenu);
+  });
+  return hMenu;
+}
+
+TEST_F(SettingsTest, ToolTipsOnlyWithoutLabels) {
+  StartWith(FourRecords());
+  for (DWORD dwText : {1u, 0u}) {
+    if (g_stSettings.IsToolbarHaveText != dwText) m_program.Command(IDC_TOOLBARTEXT);
+    NMTTDISPINFOA stInfo{};
+    stInfo.hdr.hwndFrom = g_hToolbarTooltip;
+    stInfo.hdr.idFrom = IDC_DELETESHORTCUT;
+    stInfo.hdr.code = TTN_GETDISPINFOA;
+    SendMessageA(m_program.Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&stInfo));
+    EXPECT_STREQ(stInfo.szText, dwText ? "" : "Delete");
+  }
+}
+
+TEST_F(SettingsTest, ColourChangeRecreatesTheToolbar) {
+  StartWith(FourRecords());
+  HWND hOld = g_hToolbar;
+  SendMessageA(m_program.Main(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_NE(g_hToolbar, hOld);
+  EXPECT_FALSE(IsWindow(hOld));
+  EXPECT_EQ(SendMessageA(g_hToolbar, TB_BUTTONCOUNT, 0, 0), 6);
+  EXPECT_EQ(SendMessageA(g_hToolbar, TB_GETTOOLTIPS, 0, 0), reinterpret_cast<LRESULT>(g_hToolbarTooltip));
+  EXPECT_EQ(SendMessageA(g_hToolbar, TB_GETSTATE, IDC_DELETESHORTCUT, 0) & TBSTATE_ENABLED, 0);
+}
+
+TEST_F(SettingsTest, ViewsDropDownOpensBelowTheButtonAndSwitchesTheView) {
+  StartWith(FourRecords());
+  ASSERT_TRUE(e2e::Activate(m_program.Main()));
+  static NMTOOLBARA stNotify{};
+  stNotify.hdr.hwndFrom = g_hToolbar;
+  stNotify.hdr.code = TBN_DROPDOWN;
+  stNotify.iItem = IDC_VIEWSBUTTON;
+  PostMessageA(m_program.Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&stNotify));
+  HWND hMenu = WaitForPopupMenu();
+  ASSERT_NE(hMenu, nullptr);
+  RECT rcButton{};
+  SendMessageA(g_hToolbar, TB_GETRECT, IDC_VIEWSBUTTON, reinterpret_cast<LPARAM>(&rcButton));
+  POINT pt{rcButton.left, rcButton.bottom};
+  ClientToScreen(g_hToolbar, &pt);
+  RECT rcMenu{};
+  GetWindowRect(hMenu, &rcMenu);
+  EXPECT_EQ(rcMenu.left, pt.x);
+  EXPECT_EQ(rcMenu.top, pt.y);
+  e2e::PressKey('L');  // "&List"
+  ASSERT_TRUE(e2e::WaitUntil([] { return g_stSettings.ViewMode == IDC_VIEWLIST; }));
+  EXPECT_EQ(GetWindowLongPtrA(m_program.List(), GWL_STYLE) & LVS_TYPEMASK, LVS_LIST);
+}
+
+TEST_F(SettingsTest, KeyboardItemMenuOpensAtTheFirstSelectedIcon) {
+  StartWith(FourRecords());
+  ASSERT_TRUE(e2e::Activate(m_program.Main()));
+  m_program.Select({2});
+  PostMessageA(m_program.Main(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_program.List()), -1);
+  HWND hMenu = WaitForPopupMenu();
+  ASSERT_NE(hMenu, nullptr);
+  RECT rcIcon{};
+  rcIcon.left = LVIR_ICON;
+  SendMessageA(m_program.List(), LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rcIcon));
+  POINT pt{(rcIcon.left + rcIcon.right) / 2, (rcIcon.top + rcIcon.bottom) / 2};
+  ClientToScreen(m_program.List(), &pt);
+  RECT rcMenu{};
+  GetWindowRect(hMenu, &rcMenu);
+  EXPECT_EQ(rcMenu.left, pt.x);
+  EXPECT_EQ(rcMenu.top, pt.y);
+  e2e::PressKey(VK_ESCAPE);
+  ASSERT_TRUE(e2e::WaitUntil([] { return FindWindowA("#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowA("#32768", nullptr)); }));
+  // Without a selection the background menu opens at the list's corner.
+  m_program.Select({});
+  PostMessageA(m_program.Main(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_program.List()), -1);
+  hMenu = WaitForPopupMenu();
+  ASSERT_NE(hMenu, nullptr);
+  POINT ptCorner{0, 0};
+  ClientToScreen(m_program.List(), &ptCorner);
+  GetWindowRect(hMenu, &rcMenu);
+  EXPECT_EQ(rcMenu.left, ptCorner.x);
+  EXPECT_EQ(rcMenu.top, ptCorner.y);
+  e2e::PressKey(VK_ESCAPE);
+  ASSERT_TRUE(e2e::WaitUntil([] { return FindWindowA("#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowA("#32768", nullptr)); }));
+}
+
 }  // namespace
