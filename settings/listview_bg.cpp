@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include "actions/tools.h"
+#include "settings/handles.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 
@@ -30,7 +31,8 @@ void TrackFirstPopup(HMENU hMenu, POINT pt) {
 
 int ListViewContextMenu(LPARAM lPoint) {
   if (SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0) > 0) return ItemContextMenu(lPoint);
-  HMENU hMenu = LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_LISTCONTEXT));
+  settings::Menu hOwned(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_LISTCONTEXT)));
+  HMENU hMenu = hOwned.get();
   if (!hMenu) return 0;
   CheckSortMenuItem(hMenu);
   SetBackgroundMenuItems(hMenu);
@@ -39,12 +41,12 @@ int ListViewContextMenu(LPARAM lPoint) {
   CheckMenuItemFlag(hMenu, IDC_SHOWENABLEDFIRST, g_stSettings.IsEnabledFirst);
   const POINT pt = IsKeyboardPoint(lPoint) ? ListPointToScreen(POINT{0, 0}) : MousePoint(lPoint);
   TrackFirstPopup(hMenu, pt);
-  DestroyMenu(hMenu);
   return 1;
 }
 
 int ItemContextMenu(LPARAM lPoint) {
-  HMENU hMenu = LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_ITEMCONTEXT));
+  settings::Menu hOwned(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_ITEMCONTEXT)));
+  HMENU hMenu = hOwned.get();
   if (!hMenu) return 0;
   MakePropertiesDefault(hMenu);
   SetItemMenuItemsState(hMenu);
@@ -60,7 +62,6 @@ int ItemContextMenu(LPARAM lPoint) {
     pt = ListPointToScreen(pt);
   }
   TrackFirstPopup(hMenu, pt);
-  DestroyMenu(hMenu);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "settings/handles.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 
@@ -111,9 +112,9 @@ LRESULT ToolbarDropdownMenu(const NMHDR* lpHeader) {
   // Older toolbars do not show a drop-down button pressed while its menu is open.
   const bool bPressByHand = g_ComCtl32Version > kVersion470 && g_ComCtl32Version < kVersion580;
   if (bPressByHand) SendMessageA(g_hToolbar, TB_SETSTATE, IDC_VIEWSBUTTON, MAKELPARAM(TBSTATE_ENABLED | TBSTATE_PRESSED, 0));
-  HMENU hMenu = LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_VIEWSDROPDOWN));
+  settings::Menu hMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_VIEWSDROPDOWN)));
   if (hMenu) {
-    CheckViewMenuItem(hMenu);
+    CheckViewMenuItem(hMenu.get());
     RECT rcButton{};
     SendMessageA(g_hToolbar, TB_GETRECT, IDC_VIEWSBUTTON, reinterpret_cast<LPARAM>(&rcButton));
     POINT pt{rcButton.left, rcButton.bottom};
@@ -122,9 +123,8 @@ LRESULT ToolbarDropdownMenu(const NMHDR* lpHeader) {
     RECT rcDesktop{};
     GetClientRect(GetDesktopWindow(), &rcDesktop);
     if (pt.y > rcDesktop.bottom) pt.y -= rcButton.bottom - rcButton.top;
-    HMENU hPopup = GetSubMenu(hMenu, 0);
+    HMENU hPopup = GetSubMenu(hMenu.get(), 0);
     if (hPopup) TrackPopupMenu(hPopup, 0, pt.x, pt.y, 0, g_hMainWindow, nullptr);
-    DestroyMenu(hMenu);
   }
   if (bPressByHand) SendMessageA(g_hToolbar, TB_SETSTATE, IDC_VIEWSBUTTON, MAKELPARAM(TBSTATE_ENABLED, 0));
   return TBDDRET_DEFAULT;
@@ -161,14 +161,13 @@ int Toolbar_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult) {
 }
 
 int ToolbarContextMenu(LPARAM lPoint) {
-  HMENU hMenu = LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_TOOLBARCONTEXT));
+  settings::Menu hMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_TOOLBARCONTEXT)));
   if (!hMenu) return 0;
-  SetToolbarMenuItems(hMenu);
-  HMENU hPopup = GetSubMenu(hMenu, 0);
+  SetToolbarMenuItems(hMenu.get());
+  HMENU hPopup = GetSubMenu(hMenu.get(), 0);
   if (hPopup) {
     TrackPopupMenu(hPopup, TPM_RIGHTBUTTON, GET_X_LPARAM(lPoint), GET_Y_LPARAM(lPoint), 0, g_hMainWindow, nullptr);
   }
-  DestroyMenu(hMenu);
   return 1;
 }
 

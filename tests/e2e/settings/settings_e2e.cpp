@@ -508,8 +508,8 @@ TEST_F(SettingsTest, DelKeyDeletesTheSelectedShortcut) {
   HWND hBox = settings_test::WaitForDialog("Confirm Shortcut Delete");
   ASSERT_NE(hBox, nullptr);
   settings_test::AnswerDialog(hBox, IDYES);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 3; }));
-  EXPECT_EQ(executor.Reloads(), 1);
+  // The reload follows the item's removal.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 3 && executor.Reloads() == 1; }));
   EXPECT_EQ(FileRecords().size(), 3u);
 }
 
