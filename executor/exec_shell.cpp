@@ -88,6 +88,24 @@ struct FIND_RUNNING_COPY {
   HWND hwndFound;
 };
 
+// A 64-bit executor sees only the 64-bit modules of a 32-bit program unless it asks for
+// the 32-bit ones too. A process that is loading or unloading a module at that moment
+// makes the snapshot fail with ERROR_BAD_LENGTH; trying again then succeeds.
+HANDLE TakeModuleSnapshot(CreateSnapshotFn pfnSnapshot, DWORD dwProcessId) noexcept {
+#if defined(_WIN64)
+  constexpr DWORD dwFlags = TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32;
+#else
+  constexpr DWORD dwFlags = TH32CS_SNAPMODULE;
+#endif
+  constexpr int kTries = 4;
+  HANDLE hSnapshot = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < kTries; ++i) {
+    hSnapshot = pfnSnapshot(dwFlags, dwProcessId);
+    if (hSnapshot != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_BAD_LENGTH) break;
+  }
+  return hSnapshot;
+}
+
 BOOL CALLBACK FindRunningCopyProc(HWND hwnd, LPARAM lParam) {
   auto* lpContext = reinterpret_cast<FIND_RUNNING_COPY*>(lParam);
   if (!::IsWindowVisible(hwnd)) return TRUE;
@@ -102,7 +120,7 @@ BOOL CALLBACK FindRunningCopyProc(HWND hwnd, LPARAM lParam) {
 
   DWORD dwProcessId = 0;
   ::GetWindowThreadProcessId(hwnd, &dwProcessId);
-  UniqueFile snapshot(pfnSnapshot(TH32CS_SNAPMODULE, dwProcessId));
+  UniqueFile snapshot(TakeModuleSnapshot(pfnSnapshot, dwProcessId));
   if (!snapshot) return TRUE;
 
   MODULEENTRY32 entry = {};
