@@ -5,6 +5,7 @@
 // what it needs and frees it again before it returns.
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -70,6 +71,23 @@ bool CopyUnquoted(char (&szPath)[MAX_PATH], std::string_view text) noexcept {
   RemoveQuotes(szWork);
   return SafeCopy(szPath, szWork);
 }
+
+// ShellExecuteA may hand the work to shell extensions and verb handlers that are COM
+// objects, many of which need a single-threaded apartment on the calling thread. Each
+// operation runs on a thread of its own, so it sets one up for its run and leaves it again.
+class ShellApartment {
+ public:
+  ShellApartment() noexcept
+      : m_bEntered(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+  ~ShellApartment() {
+    if (m_bEntered) ::CoUninitialize();
+  }
+  ShellApartment(const ShellApartment&) = delete;
+  ShellApartment& operator=(const ShellApartment&) = delete;
+
+ private:
+  bool m_bEntered;
+};
 
 template <typename Function>
 Function GetShellFunction(HMODULE hShell, const char* lpszName) noexcept {
@@ -198,6 +216,7 @@ DWORD WINAPI StartProgram_Execute(LPVOID lpActionData) {
   char szLocation[MAX_PATH];
   if (!CopyUnquoted(szLocation, location)) return 1;
 
+  const ShellApartment apartment;
   UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
   if (!shell) return 1;
   auto pfnShellExecute = GetShellFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");
@@ -231,6 +250,7 @@ DWORD WINAPI OpenFolder_Execute(LPVOID lpActionData) {
   char szFolder[MAX_PATH];
   if (!CopyUnquoted(szFolder, texts.lpszFirst)) return 1;
 
+  const ShellApartment apartment;
   UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
   if (!shell) return 1;
   auto pfnShellExecute = GetShellFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");
@@ -248,6 +268,7 @@ DWORD WINAPI OpenDoc_Execute(LPVOID lpActionData) {
   char szStartIn[MAX_PATH];
   if (!CopyUnquoted(szStartIn, texts.lpszSecond)) szStartIn[0] = '\0';
 
+  const ShellApartment apartment;
   UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
   if (!shell) return 1;
   auto pfnShellExecute = GetShellFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");
