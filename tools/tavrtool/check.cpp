@@ -38,12 +38,23 @@ void CheckHeader(const std::uint8_t* data, std::size_t size, const DATAFILE_HEAD
   }
 }
 
-// The fixed part's own rules; `at` is the record's offset, its 560 bytes lie inside the file.
+// A text field: terminated inside its bytes, and zero behind the terminator, as the
+// settings program writes every such field (it clears the whole field first). A dump shows
+// only the text, so a field with anything behind it would not come back byte for byte.
+void CheckTextField(const std::string& prefix, const char* name, const std::uint8_t* field, std::size_t size,
+                    std::vector<std::string>* problems) {
+  const std::size_t length = BoundedLength(reinterpret_cast<const char*>(field), size);
+  if (length == size) {
+    problems->push_back(prefix + name + " has no terminating zero within its " + std::to_string(size) + " bytes");
+  } else if (FirstNonZero(field, length + 1, size) != size) {
+    problems->push_back(prefix + name + " has bytes other than zero behind its terminating zero");
+  }
+}
+
+// The fixed part's own rules; `raw` is the record's 560 bytes, which lie inside the file.
 void CheckFixedPart(const std::string& prefix, const HOTKEY_RECORD& record, const std::uint8_t* raw,
                     std::vector<std::string>* problems) {
-  if (BoundedLength(record.szDescription, kDescriptionSize) == kDescriptionSize) {
-    problems->push_back(prefix + "szDescription has no terminating zero within its 256 bytes");
-  }
+  CheckTextField(prefix, "szDescription", raw + offsetof(HOTKEY_RECORD, szDescription), kDescriptionSize, problems);
   if (record.bEnabled > 1) {
     problems->push_back(prefix + "bEnabled is " + std::to_string(record.bEnabled) + " (only 0 and 1 are written)");
   }
@@ -52,9 +63,7 @@ void CheckFixedPart(const std::string& prefix, const HOTKEY_RECORD& record, cons
   if (FirstNonZero(raw, kReservedFrom, kReservedTo) != kReservedTo) {
     problems->push_back(prefix + "reserved bytes 260-267 are not zero");
   }
-  if (BoundedLength(record.szIconFile, kIconFileSize) == kIconFileSize) {
-    problems->push_back(prefix + "szIconFile has no terminating zero within its 260 bytes");
-  }
+  CheckTextField(prefix, "szIconFile", raw + offsetof(HOTKEY_RECORD, szIconFile), kIconFileSize, problems);
 }
 
 // Names the text that a decoder problem is about by walking the block the way readers do.
