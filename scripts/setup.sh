@@ -9,10 +9,10 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   # libraries for the tools and tests
   nlohmann-json3-dev googletest libgtest-dev libbenchmark-dev
-  # Windows runtime for the tests
-  wine64 fonts-wine xvfb xauth x11-utils xdotool
+  # Windows runtime for the tests (the harness checks its processes with ps)
+  wine64 fonts-wine xvfb xauth x11-utils xdotool procps
   # pictures: icons, screenshots, contact sheets
-  imagemagick icoutils librsvg2-bin fonts-dejavu-core
+  imagemagick icoutils librsvg2-bin fonts-dejavu-core fontconfig
 )
 
 missing=()
