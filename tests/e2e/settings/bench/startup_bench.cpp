@@ -2,7 +2,9 @@
 // for 0, 1,000 and 10,000 shortcuts: from CreateProcess until the program's thread first
 // waits for input, which is after the list has been filled and painted. A benchmark, not a
 // test: it prints a table. Run it under Wine with run.sh; arguments: the item counts to
-// measure and -rN for N starts per program (default 3, the median is shown).
+// measure and -rN for N starts per program (default 3, the median is shown); or
+// "-d TOTAL COUNT" to time deleting COUNT of TOTAL shortcuts with the executor running
+// ("-dn": without it).
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "program.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
+#include "settings/settings.h"
 #include "store/filename.h"
 
 namespace {
@@ -45,6 +48,57 @@ double TimeOneStart(const std::string& exe, const std::string& arguments, const 
   return ms;
 }
 
+// Deleting `toDelete` of `total` shortcuts (every other one) in one "Delete Shortcut", with
+// the real executor beside the program reloading once per deletion. The program runs in
+// this process, as in the tests, so that the selection can be made directly.
+int DeleteBenchmark(int total, int toDelete, bool bWithExecutor) {
+  std::vector<settings_test::TestRecord> records;
+  for (int i = 0; i < total; ++i) {
+    settings_test::TestRecord stRecord;
+    stRecord.name = "Shortcut " + std::to_string(i);
+    stRecord.modifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+    stRecord.virtualKey = static_cast<std::uint32_t>(VK_F1 + i % 24);
+    stRecord.type = GUID_WINDOWSIZING;
+    stRecord.actionData = EncodeActionValue(0);
+    records.push_back(std::move(stRecord));
+  }
+  e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  const std::string dataPath = settings_test::DataFilePath();
+  settings_test::WriteFile(dataPath, settings_test::BuildDataFile(records));
+  const std::string executorExe = settings_test::Folder() + "tavrexec.exe";
+  CopyFileA((settings_test::ProductFolder() + "tavrexec.exe").c_str(), executorExe.c_str(), FALSE);
+  settings_test::Program program;
+  if (!program.Start()) return 1;
+  e2e::Process executor;
+  constexpr char kExecutor[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+  HWND hExecutor = nullptr;
+  if (bWithExecutor && executor.Start(executorExe)) hExecutor = e2e::WaitForWindow(kExecutor, kExecutor, 60000, executor.Pid());
+  std::vector<int> selection;
+  for (int i = 0; i < toDelete; ++i) selection.push_back(2 * i + 1);
+  program.Select(selection);
+  LARGE_INTEGER liStart{};
+  QueryPerformanceCounter(&liStart);
+  program.PostCommand(IDC_DELETESHORTCUT);
+  HWND hBox = settings_test::WaitForDialog("Confirm Shortcut Delete", 60000);
+  if (!hBox) return 1;
+  settings_test::AnswerDialog(hBox, IDYES);
+  e2e::WaitUntil([&] { return program.ItemCount() == total - toDelete; }, 3600000);
+  SendMessageA(program.Main(), WM_NULL, 0, 0);  // the last reload has returned
+  LARGE_INTEGER liEnd{};
+  QueryPerformanceCounter(&liEnd);
+  const double ms = Milliseconds(liStart, liEnd);
+  std::printf("deleting %d of %d shortcuts with %s: %.0f ms (%.2f ms per shortcut), %zu left in the file\n", toDelete,
+              total, hExecutor ? "the executor running" : "NO executor", ms, ms / toDelete,
+              settings_test::FileRecords().size());
+  program.Stop();
+  if (hExecutor) PostMessageA(hExecutor, WM_CLOSE, 0, 0);
+  if (executor.IsRunning() && !executor.WaitForExit(10000)) executor.Terminate();
+  DeleteFileA(executorExe.c_str());
+  DeleteFileA(dataPath.c_str());
+  e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  return 0;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? -1 : values[values.size() / 2];
@@ -53,6 +107,11 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "-d TOTAL COUNT": the delete benchmark instead of the start-up table; "-dn" the same
+  // without the executor, for comparison.
+  if (argc == 4 && (std::string(argv[1]) == "-d" || std::string(argv[1]) == "-dn")) {
+    return DeleteBenchmark(std::atoi(argv[2]), std::atoi(argv[3]), std::string(argv[1]) == "-d");
+  }
   std::vector<int> counts = {0, 1000, 10000};
   if (argc > 1) {
     counts.clear();
