@@ -16,8 +16,9 @@ struct KeyName {
   const char* name;
 };
 
-// The 113 keys that have a name, in the order the Keys page lists them: letters, digits,
-// F1 to F12, keypad digits, then the 55 single keys in code order.
+// The 113 keys that have a name, in the order the Keys page lists them (its list box index
+// is the position here): letters, digits, Esc, F1 to F12, the editing and arrow keys, the
+// keypad, the remaining typing keys and punctuation, then the browser, media and launch keys.
 extern const KeyName g_arrKeyNames[113];
 inline constexpr std::size_t kNumberOfKeyNames = 113;
 
@@ -26,6 +27,7 @@ inline constexpr std::size_t kNumberOfKeyNames = 113;
 
 // Text written for a key without a name: "None" for 0 (no key chosen yet), "Key 0xNN"
 // (two or more hex digits) for any other code.
+//
 // HotKeyToString: the modifiers in the order Win, Ctrl, Alt, Shift, then the key,
 // cut to size - 1 characters and always terminated (nothing written when size is 0).
 void HotKeyToString(std::uint32_t modifiers, std::uint32_t vk, char* buffer, std::size_t size) noexcept;
