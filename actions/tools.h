@@ -69,7 +69,8 @@ LPSTR DetachFileNameFromPath(LPSTR lpszName, std::size_t cbName, LPCSTR lpszPath
 int LoadItemIcon(int iIconIndex, LPCSTR lpszIconFile, HICON* phLargeIcon, HICON* phSmallIcon) noexcept;
 
 // The icon the shell shows for a file, from the registry's file types. Falls back to
-// "shell32.dll", index 0. `lpszIconFile` holds kPathBufferSize bytes.
+// "shell32.dll", index 0. The icon file comes without quotes and with its environment
+// variables expanded. `lpszIconFile` holds kPathBufferSize bytes.
 void GetAssociatedIconInfo(LPCSTR lpszPath, LPSTR lpszIconFile, int* piIconIndex) noexcept;
 
 // Reads a shell link. `lpszPath` (kPathBufferSize bytes) holds the link's path and

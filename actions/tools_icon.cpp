@@ -36,6 +36,18 @@ bool ReadClassesRootDefault(LPCSTR lpszSubKey, char (&szValue)[kPathBufferSize])
   return szValue[0] != '\0';
 }
 
+// Programs register their icon files in quotes ("C:\Program Files\App\app.exe",1) and
+// Windows writes its own with environment variables (%SystemRoot%\system32\...,-152);
+// the icon extraction opens neither form, so the file is named as it lies on disk.
+void UsableIconFile(char (&szIconFile)[kPathBufferSize]) noexcept {
+  RemoveQuotes(szIconFile);
+  if (std::strchr(szIconFile, '%') == nullptr) return;
+  char szExpanded[kPathBufferSize];
+  const DWORD cch = ::ExpandEnvironmentStringsA(szIconFile, szExpanded, static_cast<DWORD>(sizeof szExpanded));
+  // A result that does not fit keeps the text as registered.
+  if (cch != 0 && cch <= sizeof szExpanded) SafeCopy(szIconFile, szExpanded);
+}
+
 }  // namespace
 
 int LoadItemIcon(int iIconIndex, LPCSTR lpszIconFile, HICON* phLargeIcon, HICON* phSmallIcon) noexcept {
@@ -99,7 +111,10 @@ void GetAssociatedIconInfo(LPCSTR lpszPath, LPSTR lpszIconFile, int* piIconIndex
     if (*p == ',') comma = p;
   }
   if (comma != nullptr) {
-    SafeCopy(lpszIconFile, kPathBufferSize, std::string_view(szValue, static_cast<std::size_t>(comma - szValue)));
+    char szIconFile[kPathBufferSize];
+    SafeCopy(szIconFile, std::string_view(szValue, static_cast<std::size_t>(comma - szValue)));
+    UsableIconFile(szIconFile);
+    SafeCopy(lpszIconFile, kPathBufferSize, szIconFile);
     *piIconIndex = static_cast<int>(std::strtol(comma + 1, nullptr, 10));
   }
 }

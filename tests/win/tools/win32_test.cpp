@@ -32,6 +32,12 @@ std::string ModulePath() {
   return szPath;
 }
 
+std::string Expanded(const char* text) {
+  char sz[MAX_PATH] = {};
+  ExpandEnvironmentStringsA(text, sz, MAX_PATH);
+  return sz;
+}
+
 // Width and the colour pixels of an icon, to tell icons apart.
 struct IconPicture {
   LONG width = 0;
@@ -134,14 +140,21 @@ class AssociatedIcon : public ::testing::Test {
     Register(".tavrexe", "TavrinTest.Program", "%1");
     Register(".tavrnocomma", "TavrinTest.NoComma", "C:\\icons\\plain.ico");
     Register(".tavrquoted", "TavrinTest.Quoted", "\"C:\\Program Files\\App\\app.exe\",2");
+    Register(".tavrenv", "TavrinTest.Env", "%SystemRoot%\\system32\\shell32.dll,-152");
+    std::string quotedSelf = ModulePath();
+    quotedSelf.insert(quotedSelf.begin(), '"');
+    quotedSelf.append("\",-136");
+    Register(".tavrselfquoted", "TavrinTest.SelfQuoted", quotedSelf.c_str());
     Register(".tavrempty", "TavrinTest.Empty", nullptr);
     SetValue(".tavrnoclass", nullptr);
   }
   void TearDown() override {
     for (const char* key : {"TavrinTest.Text\\DefaultIcon", "TavrinTest.Program\\DefaultIcon",
-                            "TavrinTest.NoComma\\DefaultIcon", "TavrinTest.Quoted\\DefaultIcon", "TavrinTest.Text",
+                            "TavrinTest.NoComma\\DefaultIcon", "TavrinTest.Quoted\\DefaultIcon", "TavrinTest.Env\\DefaultIcon",
+                            "TavrinTest.SelfQuoted\\DefaultIcon", "TavrinTest.Env", "TavrinTest.SelfQuoted", "TavrinTest.Text",
                             "TavrinTest.Program", "TavrinTest.NoComma", "TavrinTest.Quoted", "TavrinTest.Empty",
-                            ".tavrtxt", ".tavrexe", ".tavrnocomma", ".tavrquoted", ".tavrempty", ".tavrnoclass"}) {
+                            ".tavrtxt", ".tavrexe", ".tavrnocomma", ".tavrquoted", ".tavrempty", ".tavrnoclass",
+                            ".tavrenv", ".tavrselfquoted"}) {
       RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
     }
   }
@@ -185,7 +198,11 @@ TEST_F(AssociatedIcon, Cases) {
       {"C:\\docs\\README", "shell32.dll", 0},
       {"C:\\docs\\file.unknownext", "shell32.dll", 0},
       {"C:\\docs\\plain.tavrnocomma", "shell32.dll", 0},  // no comma: nothing taken
-      {"C:\\docs\\x.tavrquoted", "\"C:\\Program Files\\App\\app.exe\"", 2},
+      // Registered icon files may be quoted, and Windows writes its own with environment
+      // variables: the icon file is one that the icon extraction can open.
+      {"C:\\docs\\x.tavrquoted", "C:\\Program Files\\App\\app.exe", 2},
+      {"C:\\docs\\x.tavrenv", Expanded("%SystemRoot%\\system32\\shell32.dll"), -152},
+      {"C:\\docs\\x.tavrselfquoted", self, -136},
       {"C:\\docs\\x.tavrempty", "shell32.dll", 0},
       {"C:\\docs\\x.tavrnoclass", "shell32.dll", 0},
       {"C:\\docs\\missing.tavrexe", "shell32.dll", 0},  // "%1" of nothing
@@ -199,6 +216,15 @@ TEST_F(AssociatedIcon, Cases) {
     EXPECT_STREQ(c.iconFile.c_str(), szIconFile) << c.path;
     EXPECT_EQ(c.index, index) << c.path;
   }
+  // What the settings program then shows for such a file: the type's own icon, not the
+  // default one.
+  char szIconFile[MAX_PATH];
+  int index = 0;
+  GetAssociatedIconInfo("C:\\docs\\x.tavrselfquoted", szIconFile, &index);
+  HICON hLarge = nullptr;
+  EXPECT_EQ(1, LoadItemIcon(index, szIconFile, &hLarge, nullptr));
+  EXPECT_EQ(OwnIcon(136, 32), Picture(hLarge));
+  DestroyIcon(hLarge);
   DeleteFileA(selfTyped.c_str());
   if (haveRecorder) DeleteFileA(recorderTyped.c_str());
 }
