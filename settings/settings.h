@@ -140,7 +140,7 @@ int ToggleStatusbar();
 int SetItemStatusbarText();
 // The hint text of a menu command into the buffer.
 void GetMenuHintText(UINT uId, LPSTR lpszBuffer, std::size_t cbBuffer);
-// The selection summary, part 0 and part 1, each of cbPart bytes.
+// The selection summary for the status bar's two parts, each of cbPart bytes.
 void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart);
 
 // ---- menus (menu.cpp) --------------------------------------------------------------
