@@ -212,4 +212,28 @@ TEST_F(InstanceTest, SecondStartActivatesTheFirstAndMinusUClosesItWithItsSetting
   EXPECT_EQ(dwValue, 1u);
 }
 
+TEST_F(InstanceTest, WithADialogOpenASecondStartShowsTheDialogAndMinusUClosesBoth) {
+  ASSERT_TRUE(m_first.Start(m_exe));
+  HWND hFirst = e2e::WaitForWindow(kMainWindowClass, kMainWindowTitle, e2e::kDefaultTimeoutMs, m_first.Pid());
+  ASSERT_NE(hFirst, nullptr);
+  ASSERT_TRUE(m_first.WaitForIdle());
+  // A modal dialog of the program: its main window is disabled while it is open.
+  PostMessageA(hFirst, WM_COMMAND, IDC_SELECTBACKGROUND, 0);
+  HWND hDialog = settings_test::WaitForDialog("Select Background Image");
+  ASSERT_NE(hDialog, nullptr);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowEnabled(hFirst); }));
+  HWND hOther = e2e::WaitForWindow(nullptr, "Wine desktop", 1000);
+  if (hOther) SetForegroundWindow(hOther);
+
+  EXPECT_EQ(e2e::RunToExit(m_exe), 0);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == hDialog; }, 5000));
+
+  EXPECT_EQ(e2e::RunToExit(m_exe, "-u"), 0);
+  DWORD dwCode = 1;
+  ASSERT_TRUE(m_first.WaitForExit(e2e::kDefaultTimeoutMs, &dwCode));
+  EXPECT_EQ(dwCode, 0u);
+  DWORD dwValue = 99;
+  EXPECT_TRUE(e2e::RegReadDword(HKEY_CURRENT_USER, kKey, "PosX", &dwValue));
+}
+
 }  // namespace
