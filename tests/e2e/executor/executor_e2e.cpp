@@ -3,6 +3,7 @@
 // checked by what another program can see: its window, the hot keys it holds, its tray
 // icon, the files it leaves and the programs it starts.
 #include <windows.h>
+#include <psapi.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -385,6 +386,68 @@ TEST_F(ExecutorTest, PressStartsTheRecordsProgramAndReloadRenumbers) {
   ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F6));
   ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 3; }));
   for (const std::string& line : RecordedCommandLines(log)) EXPECT_EQ(line.find("first"), std::string::npos) << line;
+}
+
+// What the executor holds of the system: committed memory, kernel handles and window
+// manager objects (icons, menus). Wine reports 0 for the counts it does not keep.
+struct Holdings {
+  SIZE_T cbCommitted = 0;
+  DWORD dwHandles = 0;
+  DWORD dwUserObjects = 0;
+  DWORD dwGdiObjects = 0;
+};
+Holdings HoldingsOf(DWORD pid) {
+  Holdings h;
+  HANDLE hProcess = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (hProcess == nullptr) return h;
+  PROCESS_MEMORY_COUNTERS pmc{};
+  pmc.cb = sizeof pmc;
+  if (GetProcessMemoryInfo(hProcess, &pmc, sizeof pmc)) h.cbCommitted = pmc.PagefileUsage;
+  GetProcessHandleCount(hProcess, &h.dwHandles);
+  h.dwUserObjects = GetGuiResources(hProcess, GR_USEROBJECTS);
+  h.dwGdiObjects = GetGuiResources(hProcess, GR_GDIOBJECTS);
+  CloseHandle(hProcess);
+  return h;
+}
+
+TEST_F(ExecutorTest, ReloadsAndTrayChangesLeaveNothingBehind) {
+  // About 1.1 MB held: a copy or a file handle lost per reload would show at once.
+  std::vector<TestRecord> records;
+  for (UINT i = 0; i < 2000; ++i) {
+    records.push_back({std::to_string(i), i % 2, kMods, VK_F13 + i % 8, GUID_OPENURL, {0, 0, 0, 0}});
+  }
+  WriteData(BuildDataFile(records));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  auto cycle = [&] {
+    Send(hwnd, WM_DATAFILEUPDATED);
+    Send(hwnd, WM_UNREGISTERHOTKEYS);
+    Send(hwnd, WM_REGISTERHOTKEYS);
+    ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, kTrayValue, 0));
+    Send(hwnd, WM_TRAYICONCHANGED);
+    ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, kTrayValue, 1));
+    Send(hwnd, WM_TRAYICONCHANGED);
+    e2e::BroadcastRegisteredMessage("TaskbarCreated", 0, 0, false);
+  };
+  // The first rounds settle the heap and whatever the system loads once.
+  for (int i = 0; i < 3; ++i) cycle();
+  const Holdings before = HoldingsOf(m_executor.Pid());
+  constexpr int kRounds = 20;
+  for (int i = 0; i < kRounds; ++i) cycle();
+  const Holdings after = HoldingsOf(m_executor.Pid());
+  std::printf("executor holdings before/after %d rounds: committed %zu/%zu KiB, handles %lu/%lu, "
+              "user objects %lu/%lu, GDI objects %lu/%lu\n",
+              kRounds, static_cast<std::size_t>(before.cbCommitted / 1024),
+              static_cast<std::size_t>(after.cbCommitted / 1024), before.dwHandles, after.dwHandles,
+              before.dwUserObjects, after.dwUserObjects, before.dwGdiObjects, after.dwGdiObjects);
+  ASSERT_NE(before.cbCommitted, 0u);
+  // Less than two lost copies of the file over all the rounds.
+  EXPECT_LT(after.cbCommitted, before.cbCommitted + 2 * 1024 * 1024);
+  EXPECT_LE(after.dwHandles, before.dwHandles + 2);
+  EXPECT_LE(after.dwUserObjects, before.dwUserObjects + 2);
+  EXPECT_LE(after.dwGdiObjects, before.dwGdiObjects + 2);
+  EXPECT_TRUE(HasTrayIcon(hwnd));
+  EXPECT_TRUE(IsTaken(kMods, VK_F14));
 }
 
 // ---- tray icon and menu ---------------------------------------------------------------
