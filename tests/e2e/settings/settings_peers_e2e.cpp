@@ -117,8 +117,8 @@ TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
   ASSERT_NE(hBox, nullptr);
   settings_test::AnswerDialog(hBox, IDYES);
   ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 1; }));
-  ASSERT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9); }));
-  EXPECT_TRUE(IsTaken(kMods, VK_F10));
+  // The executor lets go of every hot key while it reloads: wait for the state after it.
+  EXPECT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
 }
 
 TEST_F(PeersTest, TrayIconOffRemovesTheIconAndItStaysAwayAfterARestart) {
