@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -331,6 +332,86 @@ TEST_F(DispatchTest, HugeRecordCountUnloadsAtOnce) {
   EXPECT_TRUE(IsTaken(kMods, VK_F5));
   UnloadHotKeys();  // would make four billion calls if it trusted the count
   EXPECT_FALSE(IsTaken(kMods, VK_F5));
+}
+
+// ---- the tray menu, shown by the executor's own code on the test's window ------------------
+
+// What a second thread of this process sees of the menu while ShowTrayMenu waits in it (a
+// menu handle means something only to the process that made it, under Wine).
+struct MenuSeen {
+  bool bShown = false;
+  int nItems = -1;
+  UINT uDefaultItem = ~0u;
+  char szFirst[64] = {};
+  HWND hwndForeground = nullptr;
+};
+
+BOOL CALLBACK FindOwnMenuWindow(HWND hwnd, LPARAM lParam) {
+  char szClass[16] = {};
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != GetCurrentProcessId() || !IsWindowVisible(hwnd)) return TRUE;
+  if (GetClassNameA(hwnd, szClass, sizeof szClass) == 0 || std::strcmp(szClass, "#32768") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(lParam) = hwnd;
+  return FALSE;
+}
+
+DWORD WINAPI MenuWatcher_Main(LPVOID lpParameter) {
+  auto* seen = static_cast<MenuSeen*>(lpParameter);
+  for (int i = 0; i < 500; ++i) {
+    HWND hMenuWnd = nullptr;
+    EnumWindows(FindOwnMenuWindow, reinterpret_cast<LPARAM>(&hMenuWnd));
+    if (hMenuWnd != nullptr) {
+      seen->bShown = true;
+      seen->hwndForeground = GetForegroundWindow();
+      auto hMenu = reinterpret_cast<HMENU>(SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0));
+      if (hMenu != nullptr) {
+        seen->nItems = GetMenuItemCount(hMenu);
+        seen->uDefaultItem = GetMenuDefaultItem(hMenu, FALSE, 0);
+        GetMenuStringA(hMenu, 0, seen->szFirst, sizeof seen->szFirst, MF_BYPOSITION);
+      }
+      // The user leaves the menu with Escape: nothing is chosen.
+      PostMessageA(hMenuWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessageA(hMenuWnd, WM_KEYUP, VK_ESCAPE, 0);
+      return 0;
+    }
+    Sleep(10);
+  }
+  return 1;
+}
+
+std::string ProductExecutorPath() {
+  char szPath[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+  std::string path(szPath);
+  // Test programs live in <build>\tests\, the product in <build>\bin\.
+  return path.substr(0, path.rfind('\\') + 1) + "..\\bin\\tavrexec.exe";
+}
+
+TEST_F(DispatchTest, TrayMenuShowsSetupAsTheBoldDefaultAndPostsWmNullAfterwards) {
+  HMODULE hProduct = LoadLibraryExA(ProductExecutorPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(hProduct, nullptr) << ProductExecutorPath();
+  g_hExecutorInstance = hProduct;
+  MenuSeen seen;
+  HANDLE hWatcher = CreateThread(nullptr, 0, MenuWatcher_Main, &seen, 0, nullptr);
+  ASSERT_NE(hWatcher, nullptr);
+  ShowTrayMenu(g_hExecutorWindow);  // returns once the menu is gone
+  EXPECT_EQ(WaitForSingleObject(hWatcher, 10000), WAIT_OBJECT_0);
+  CloseHandle(hWatcher);
+  g_hExecutorInstance = nullptr;
+  FreeLibrary(hProduct);
+
+  ASSERT_TRUE(seen.bShown);
+  EXPECT_EQ(seen.nItems, 2);
+  EXPECT_EQ(seen.uDefaultItem, 1002u);
+  EXPECT_STREQ(seen.szFirst, "&Setup Keyboard Shortcuts...");
+  // The window was brought to the front for the menu, so a click elsewhere closes it.
+  EXPECT_EQ(seen.hwndForeground, g_hExecutorWindow);
+  // The WM_NULL behind the menu, which lets the next one close properly, waits in the queue.
+  MSG msg{};
+  EXPECT_TRUE(PeekMessageA(&msg, g_hExecutorWindow, WM_NULL, WM_NULL, PM_REMOVE));
+  // Nothing was chosen: the window is still there.
+  EXPECT_TRUE(IsWindow(g_hExecutorWindow));
 }
 
 }  // namespace
