@@ -72,28 +72,39 @@ bool CopyUnquoted(char (&szPath)[MAX_PATH], std::string_view text) noexcept {
   return SafeCopy(szPath, szWork);
 }
 
-// ShellExecuteA may hand the work to shell extensions and verb handlers that are COM
-// objects, many of which need a single-threaded apartment on the calling thread. Each
-// operation runs on a thread of its own, so it sets one up for its run and leaves it again.
-class ShellApartment {
- public:
-  ShellApartment() noexcept
-      : m_bEntered(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-  ~ShellApartment() {
-    if (m_bEntered) ::CoUninitialize();
-  }
-  ShellApartment(const ShellApartment&) = delete;
-  ShellApartment& operator=(const ShellApartment&) = delete;
-
- private:
-  bool m_bEntered;
-};
-
 template <typename Function>
 Function GetShellFunction(HMODULE hShell, const char* lpszName) noexcept {
   // GetProcAddress hands every function out as FARPROC; void(*)() converts to any type.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(hShell, lpszName)));
 }
+
+// ShellExecuteA may hand the work to shell extensions and verb handlers that are COM
+// objects, many of which need a single-threaded apartment on the calling thread. Each
+// operation runs on a thread of its own, so it sets one up for its run and leaves it again.
+// Like shell32, ole32 is taken only while an action runs.
+class ShellApartment {
+ public:
+  ShellApartment() noexcept : m_hOle(::LoadLibraryA("ole32.dll")) {
+    if (!m_hOle) return;
+    auto pfnInitialize = GetShellFunction<CoInitializeExFn>(m_hOle.Get(), "CoInitializeEx");
+    m_pfnUninitialize = GetShellFunction<CoUninitializeFn>(m_hOle.Get(), "CoUninitialize");
+    if (pfnInitialize == nullptr || m_pfnUninitialize == nullptr) return;
+    m_bEntered = SUCCEEDED(pfnInitialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  }
+  // The apartment is left before the library goes (members are destroyed after the body).
+  ~ShellApartment() {
+    if (m_bEntered) m_pfnUninitialize();
+  }
+  ShellApartment(const ShellApartment&) = delete;
+  ShellApartment& operator=(const ShellApartment&) = delete;
+
+ private:
+  using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
+  using CoUninitializeFn = void(WINAPI*)();
+  UniqueLibrary m_hOle;
+  CoUninitializeFn m_pfnUninitialize = nullptr;
+  bool m_bEntered = false;
+};
 
 using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 using FindExecutableFn = HINSTANCE(WINAPI*)(LPCSTR, LPCSTR, LPSTR);
