@@ -64,8 +64,11 @@ int CreateMainWindowToolbar() {
   const bool bText = g_stSettings.IsToolbarHaveText != 0;
   const bool bLarge = g_stSettings.IsToolbarLargeIcons != 0;
   if (bText && g_ComCtl32Version >= kVersion470) {
+    // The fixed width is the least a button gets; a longer label ("Properties" in a wider
+    // font than the dialog base units suggest) widens the buttons instead of being cut
+    // short with an ellipsis.
     const int cx = GetToolbarButtonWidth();
-    SendMessageA(g_hToolbar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(cx, cx));
+    SendMessageA(g_hToolbar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(cx, 2 * cx));
   }
   TBADDBITMAP stBitmap{HINST_COMMCTRL, static_cast<UINT_PTR>(bLarge ? IDB_STD_LARGE_COLOR : IDB_STD_SMALL_COLOR)};
   SendMessageA(g_hToolbar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&stBitmap));

@@ -203,6 +203,33 @@ TEST_F(SettingsTest, ToolTipsOnlyWithoutLabels) {
   }
 }
 
+// The toolbar draws a label that does not fit cut short with an ellipsis ("Propert..."):
+// every label must fit its button, with both icon sizes.
+TEST_F(SettingsTest, ToolbarLabelsFitTheirButtons) {
+  StartWith(FourRecords());
+  for (DWORD dwLarge : {1u, 0u}) {
+    if (g_stSettings.IsToolbarLargeIcons != dwLarge) m_program.Command(IDC_TOOLBARLARGEICONS);
+    const auto hFont = reinterpret_cast<HFONT>(SendMessageA(g_hToolbar, WM_GETFONT, 0, 0));
+    HDC hDC = GetDC(g_hToolbar);
+    HGDIOBJ hOldFont = hFont ? SelectObject(hDC, hFont) : nullptr;
+    int cxWidest = 0;
+    for (auto [iId, lpszLabel] : {std::pair{IDC_NEWSHORTCUT, "New"}, {IDC_DELETESHORTCUT, "Delete"},
+                                  {IDC_PROPERTIES, "Properties"}, {IDC_VIEWSBUTTON, "Views"}}) {
+      SIZE stText{};
+      GetTextExtentPoint32A(hDC, lpszLabel, static_cast<int>(strlen(lpszLabel)), &stText);
+      RECT rcButton{};
+      SendMessageA(g_hToolbar, TB_GETRECT, static_cast<WPARAM>(iId), reinterpret_cast<LPARAM>(&rcButton));
+      EXPECT_GE(rcButton.right - rcButton.left, stText.cx + 2 * GetSystemMetrics(SM_CXEDGE))
+          << lpszLabel << " large " << dwLarge;
+      cxWidest = std::max(cxWidest, static_cast<int>(rcButton.right - rcButton.left));
+    }
+    if (hOldFont) SelectObject(hDC, hOldFont);
+    ReleaseDC(g_hToolbar, hDC);
+    // Not wider than the fixed width needs to be: a short label keeps the usual button.
+    EXPECT_LE(GetToolbarButtonWidth(), cxWidest);
+  }
+}
+
 TEST_F(SettingsTest, ColourChangeRecreatesTheToolbar) {
   StartWith(FourRecords());
   HWND hOld = g_hToolbar;
