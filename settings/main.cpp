@@ -89,6 +89,19 @@ int RectHeightIfShown(HWND hWnd) {
   return rc.bottom - rc.top;
 }
 
+// The smallest window the user can drag: room for a few rows of the list between the bars,
+// and for the status bar's first part, which ends 200 pixels before the right edge.
+constexpr int kMinClientWidth = 300;
+constexpr int kMinListHeight = 64;
+
+void MainWindow_WM_GETMINMAXINFO(HWND hWnd, MINMAXINFO* lpInfo) {
+  RECT rc{0, 0, kMinClientWidth, RectHeightIfShown(g_hToolbar) + RectHeightIfShown(g_hStatusbar) + kMinListHeight};
+  AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_STYLE)), TRUE,
+                     static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_EXSTYLE)));
+  if (lpInfo->ptMinTrackSize.x < rc.right - rc.left) lpInfo->ptMinTrackSize.x = rc.right - rc.left;
+  if (lpInfo->ptMinTrackSize.y < rc.bottom - rc.top) lpInfo->ptMinTrackSize.y = rc.bottom - rc.top;
+}
+
 void RunMessageLoop(HACCEL hAccel, MSG* lpMsg) {
   while (GetMessageA(lpMsg, nullptr, 0, 0) > 0) {
     // While a label is being edited, Del and F2 belong to the edit box.
@@ -340,6 +353,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       if (g_hMainWindow) RememberWindowPlacement(true, false);
       return 0;
     case WM_SIZE: ResizeMainWindowControls(); return 0;
+    case WM_GETMINMAXINFO: MainWindow_WM_GETMINMAXINFO(hWnd, reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_SETFOCUS:
       if (g_hListView) SetFocus(g_hListView);
       return 0;

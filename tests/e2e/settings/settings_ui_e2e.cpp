@@ -230,6 +230,25 @@ TEST_F(SettingsTest, ToolbarLabelsFitTheirButtons) {
   }
 }
 
+TEST_F(SettingsTest, WindowCannotBeMadeTooSmallForItsList) {
+  StartWith(FourRecords());
+  MINMAXINFO stInfo{};
+  SendMessageA(m_program.Main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&stInfo));
+  EXPECT_GT(stInfo.ptMinTrackSize.x, 300);
+  EXPECT_LT(stInfo.ptMinTrackSize.x, 530);
+  EXPECT_LT(stInfo.ptMinTrackSize.y, 330);
+  // A window of exactly that size still shows a list between the bars, and the status bar's
+  // first part (200 pixels short of the right edge) does not start behind its left end.
+  SetWindowPos(m_program.Main(), nullptr, 0, 0, stInfo.ptMinTrackSize.x, stInfo.ptMinTrackSize.y,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT rcList{};
+  GetClientRect(m_program.List(), &rcList);
+  EXPECT_GE(rcList.bottom, 32);
+  int arrParts[2] = {};
+  SendMessageA(g_hStatusbar, SB_GETPARTS, 2, reinterpret_cast<LPARAM>(arrParts));
+  EXPECT_GE(arrParts[0], 100);
+}
+
 TEST_F(SettingsTest, ColourChangeRecreatesTheToolbar) {
   StartWith(FourRecords());
   HWND hOld = g_hToolbar;
