@@ -35,8 +35,8 @@ int AllocBufferAndGetTrimmedCtrlText(HWND hDlg, int nCtrlId, LPSTR* lplpszText) 
 
 int CheckEditboxAndSetWizButtons(HWND hPage, int nEditId, BOOL bTrim) noexcept {
   std::size_t cbSize = 0;
-  tools::HeapBlock block(ReadControlText(hPage, nEditId, &cbSize));
-  auto* text = static_cast<char*>(block.get());
+  UniqueHeapBlock block(ReadControlText(hPage, nEditId, &cbSize));
+  auto* text = static_cast<char*>(block.Get());
   if (text != nullptr && bTrim) TrimString(text, cbSize);
   const bool bHasText = text != nullptr && text[0] != '\0';
   ::SendMessageA(::GetParent(hPage), PSM_SETWIZBUTTONS, 0,

@@ -24,10 +24,10 @@ HICON LoadOwnIcon(int iResourceId, int cxy) noexcept {
 bool ReadClassesRootDefault(LPCSTR lpszSubKey, char (&szValue)[kPathBufferSize]) noexcept {
   HKEY hKey = nullptr;
   if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, lpszSubKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS) return false;
-  tools::RegKey key(hKey);
+  UniqueRegKey key(hKey);
   std::memset(szValue, 0, sizeof szValue);
   LONG cbValue = static_cast<LONG>(sizeof szValue);
-  if (::RegQueryValueA(key.get(), nullptr, szValue, &cbValue) != ERROR_SUCCESS) {
+  if (::RegQueryValueA(key.Get(), nullptr, szValue, &cbValue) != ERROR_SUCCESS) {
     szValue[0] = '\0';
     return false;
   }

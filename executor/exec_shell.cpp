@@ -15,7 +15,7 @@
 
 #include "actions/tools.h"
 #include "execute.h"
-#include "handle.h"
+#include "actions/tools_handle.h"
 #include "store/actiondata.h"
 #include "store/textutil.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "executor.h"
-#include "handle.h"
+#include "actions/tools_handle.h"
 #include "store/data.h"
 
 std::uint8_t* g_lpDataFileCopy = nullptr;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "handle.h"
+#include "actions/tools_handle.h"
 #include "store/textutil.h"
 
 namespace {
