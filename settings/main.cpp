@@ -225,6 +225,15 @@ int CreateMainWindow() {
   stClass.lpszMenuName = MAKEINTRESOURCEA(IDM_MAINMENU);
   stClass.lpszClassName = kMainWindowClass;
   if (!RegisterClassExA(&stClass)) return 0;
+  // A position saved on a display that is no longer attached (or written by hand) would put
+  // the window where the user cannot reach it.
+  const auto iX = static_cast<int>(g_stSettings.PosX);
+  const auto iY = static_cast<int>(g_stSettings.PosY);
+  const RECT rcSaved{iX, iY, iX + static_cast<int>(g_stSettings.PosWidth), iY + static_cast<int>(g_stSettings.PosHeight)};
+  if (!MonitorFromRect(&rcSaved, MONITOR_DEFAULTTONULL)) {
+    g_stSettings.PosX = kDefaultPosX;
+    g_stSettings.PosY = kDefaultPosY;
+  }
   HWND hWnd = CreateWindowExA(0, kMainWindowClass, kMainWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               static_cast<int>(g_stSettings.PosX), static_cast<int>(g_stSettings.PosY),
                               static_cast<int>(g_stSettings.PosWidth), static_cast<int>(g_stSettings.PosHeight),

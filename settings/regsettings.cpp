@@ -25,8 +25,8 @@ struct DwordSetting {
 // Every DWORD value in the order it is read. The column order and the two modes have rules
 // of their own and are handled after the table.
 constexpr std::array<DwordSetting, 14> kDwordSettings = {{
-    {"PosX", &SETTINGS::PosX, 132},
-    {"PosY", &SETTINGS::PosY, 132},
+    {"PosX", &SETTINGS::PosX, kDefaultPosX},
+    {"PosY", &SETTINGS::PosY, kDefaultPosY},
     {"PosWidth", &SETTINGS::PosWidth, 530},
     {"PosHeight", &SETTINGS::PosHeight, 330},
     {"IsMaximized", &SETTINGS::IsMaximized, 0},

@@ -21,6 +21,9 @@ inline constexpr char kMainWindowTitle[] = "Tavrin";
 inline constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
 inline constexpr char kDefaultBackgroundFile[] = "Background1.gif";
 inline constexpr std::size_t kBackgroundPathSize = 260;
+// The main window's position when none is saved (or the saved one is on no display).
+inline constexpr DWORD kDefaultPosX = 132;
+inline constexpr DWORD kDefaultPosY = 132;
 
 // Program settings; each member bears the name of its registry value.
 struct SETTINGS {

@@ -81,6 +81,24 @@ TEST_F(SettingsTest, SavedColumnOrderIsRestored) {
   EXPECT_EQ(RegDword("Column2"), 1u);
 }
 
+// A position saved on a display that is no longer attached would open the window where no
+// one can reach it: it opens at the default position instead, with the saved size.
+TEST_F(SettingsTest, PositionOffEveryDisplayOpensAtTheDefaultPosition) {
+  SetRegDword("PosX", 5000);
+  SetRegDword("PosY", 4000);
+  SetRegDword("PosWidth", 600);
+  SetRegDword("PosHeight", 400);
+  StartWith(FourRecords());
+  RECT rc{};
+  GetWindowRect(m_program.Main(), &rc);
+  EXPECT_EQ(rc.left, 132);
+  EXPECT_EQ(rc.top, 132);
+  EXPECT_EQ(rc.right - rc.left, 600);
+  EXPECT_EQ(rc.bottom - rc.top, 400);
+  EXPECT_EQ(m_program.Stop(), 0);
+  EXPECT_EQ(RegDword("PosX"), 132u);
+}
+
 TEST_F(SettingsTest, ClosedMaximizedStartsMaximizedWithTheNormalPlacementKept) {
   SetRegDword("PosX", 40);
   SetRegDword("PosY", 50);
