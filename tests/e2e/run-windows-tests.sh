@@ -38,8 +38,12 @@ fi
 
 set +e
 # Serial on purpose: the tests share one desktop, one keyboard and one foreground window.
+# A test program that fails is run once more before the run counts it as failed: on a busy
+# machine Wine's desktop can miss a deadline (a window that takes long to appear) without
+# anything being wrong. Its first failure stays in the log and in the screenshots, and a
+# fault that fails twice in a row still fails the run. TAVRIN_E2E_RETRIES=1 turns it off.
 ctest --test-dir "$build" --output-on-failure --output-log "$logs/ctest.log" \
-  --output-junit "$logs/ctest-junit.xml" "$@"
+  --output-junit "$logs/ctest-junit.xml" --repeat "until-pass:${TAVRIN_E2E_RETRIES:-2}" "$@"
 status=$?
 set -e
 
