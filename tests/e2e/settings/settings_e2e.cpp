@@ -376,6 +376,9 @@ TEST_F(SettingsTest, DeletingThreeAsksOnceAndKeepsNumbersEqualToRecords) {
     EXPECT_EQ(m_program.ItemText(i, 0), records.at(static_cast<std::size_t>(lRecord)).name);
   }
   EXPECT_EQ(m_program.StatusText(0), "2 shortcuts");
+  // Nothing is selected any more: the toolbar's item buttons follow.
+  EXPECT_EQ(SendMessageA(g_hToolbar, TB_GETSTATE, IDC_DELETESHORTCUT, 0) & TBSTATE_ENABLED, 0);
+  EXPECT_EQ(SendMessageA(g_hToolbar, TB_GETSTATE, IDC_PROPERTIES, 0) & TBSTATE_ENABLED, 0);
 }
 
 TEST_F(SettingsTest, AnsweringNoDeletesNothing) {
