@@ -203,6 +203,51 @@ TEST_F(SettingsTest, ItemsShowTheRecordsInFileOrder) {
             4);
 }
 
+// The pixels of one image of an image list, drawn on white.
+std::vector<std::uint32_t> ImagePixels(HIMAGELIST hList, int iImage) {
+  int cx = 0;
+  int cy = 0;
+  ImageList_GetIconSize(hList, &cx, &cy);
+  HDC hScreen = GetDC(nullptr);
+  HDC hDC = CreateCompatibleDC(hScreen);
+  BITMAPINFO stInfo{};
+  stInfo.bmiHeader.biSize = sizeof(stInfo.bmiHeader);
+  stInfo.bmiHeader.biWidth = cx;
+  stInfo.bmiHeader.biHeight = -cy;
+  stInfo.bmiHeader.biPlanes = 1;
+  stInfo.bmiHeader.biBitCount = 32;
+  void* lpBits = nullptr;
+  HBITMAP hBitmap = CreateDIBSection(hScreen, &stInfo, DIB_RGB_COLORS, &lpBits, nullptr, 0);
+  HGDIOBJ hOld = SelectObject(hDC, hBitmap);
+  RECT rc{0, 0, cx, cy};
+  FillRect(hDC, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ImageList_Draw(hList, iImage, hDC, 0, 0, ILD_NORMAL);
+  GdiFlush();
+  const auto* lpPixels = static_cast<const std::uint32_t*>(lpBits);
+  std::vector<std::uint32_t> pixels(lpPixels, lpPixels + static_cast<std::ptrdiff_t>(cx) * cy);
+  SelectObject(hDC, hOld);
+  DeleteObject(hBitmap);
+  DeleteDC(hDC);
+  ReleaseDC(nullptr, hScreen);
+  return pixels;
+}
+
+TEST_F(SettingsTest, AnIconFileThatCannotBeLoadedShowsTheProgramsItemIcon) {
+  auto records = FourRecords();
+  records[1].iconFile = "C:\\no such folder\\missing.ico";
+  records[1].iconIndex = 0;
+  records[2].iconIndex = -106;
+  StartWith(records);
+  for (int iList : {LVSIL_NORMAL, LVSIL_SMALL}) {
+    SCOPED_TRACE(iList);
+    const auto hList = reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, static_cast<WPARAM>(iList), 0));
+    ASSERT_NE(hList, nullptr);
+    const auto fallback = ImagePixels(hList, 0);  // icon 101
+    EXPECT_EQ(ImagePixels(hList, 1), fallback);
+    EXPECT_NE(ImagePixels(hList, 2), fallback);  // another icon looks different
+  }
+}
+
 struct SortCase {
   const char* lpszName;
   UINT uSortMode;
