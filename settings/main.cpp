@@ -358,6 +358,14 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       SaveSettings();
       PostQuitMessage(0);
       return 0;
+    case WM_ENDSESSION:
+      // The session ends with the window still open: it is never destroyed, so the settings
+      // are saved now or not at all.
+      if (wParam) {
+        ReadListViewColumnWidths();
+        SaveSettings();
+      }
+      return 0;
     case WM_MOVE:
       if (g_hMainWindow) RememberWindowPlacement(true, false);
       return 0;

@@ -99,6 +99,20 @@ TEST_F(SettingsTest, PositionOffEveryDisplayOpensAtTheDefaultPosition) {
   EXPECT_EQ(RegDword("PosX"), 132u);
 }
 
+// Logging off ends the program without destroying its window: the settings are saved when
+// the session ends.
+TEST_F(SettingsTest, EndOfTheSessionSavesTheSettings) {
+  StartWith(FourRecords());
+  m_program.Command(IDC_VIEWLIST);
+  m_program.Command(IDC_SORTBYNAME);
+  SendMessageA(m_program.Main(), WM_ENDSESSION, FALSE, 0);  // the session goes on
+  EXPECT_EQ(RegDword("ViewMode"), 0xDEADBEEFu);
+  SendMessageA(m_program.Main(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(RegDword("ViewMode"), 2u);
+  EXPECT_EQ(RegDword("SortMode"), 0u);
+  EXPECT_EQ(RegDword("PosWidth"), 530u);
+}
+
 TEST_F(SettingsTest, ClosedMaximizedStartsMaximizedWithTheNormalPlacementKept) {
   SetRegDword("PosX", 40);
   SetRegDword("PosY", 50);
