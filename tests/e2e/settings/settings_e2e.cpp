@@ -406,6 +406,21 @@ TEST_F(RenameTest, DelWhileRenamingEditsTheText) {
   EXPECT_EQ(FileRecords().size(), 4u);
 }
 
+TEST_F(RenameTest, ARenameIsNotSortedInUntilF5) {
+  StartWith(FourRecords());
+  m_program.Command(IDC_SORTBYNAME);
+  ASSERT_EQ(m_program.Order(), (std::vector<LPARAM>{1, 0, 3, 2}));  // Alpha beta delta gamma
+  HWND hEdit = BeginRename();  // the focused item: beta, record 0
+  ASSERT_NE(hEdit, nullptr);
+  SendMessageA(hEdit, EM_SETSEL, 0, -1);
+  SendMessageA(hEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("zeta"));
+  e2e::PressKey(VK_RETURN);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return SendMessageA(m_program.List(), LVM_GETEDITCONTROL, 0, 0) == 0; }));
+  EXPECT_EQ(m_program.Order(), (std::vector<LPARAM>{1, 0, 3, 2}));
+  e2e::PressKey(VK_F5);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.Order() == std::vector<LPARAM>{1, 3, 2, 0}; }));
+}
+
 // ---- deleting ---------------------------------------------------------------------------------
 
 TEST_F(SettingsTest, DeletingThreeAsksOnceAndKeepsNumbersEqualToRecords) {
