@@ -5,7 +5,7 @@
 #include <commdlg.h>
 
 #include "actions/tools.h"
-#include "settings/handles.h"
+#include "actions/tools_handle.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 
@@ -31,8 +31,8 @@ void TrackFirstPopup(HMENU hMenu, POINT pt) {
 
 int ListViewContextMenu(LPARAM lPoint) {
   if (SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0) > 0) return ItemContextMenu(lPoint);
-  settings::Menu hOwned(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_LISTCONTEXT)));
-  HMENU hMenu = hOwned.get();
+  UniqueMenu hOwned(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_LISTCONTEXT)));
+  HMENU hMenu = hOwned.Get();
   if (!hMenu) return 0;
   CheckSortMenuItem(hMenu);
   SetBackgroundMenuItems(hMenu);
@@ -45,8 +45,8 @@ int ListViewContextMenu(LPARAM lPoint) {
 }
 
 int ItemContextMenu(LPARAM lPoint) {
-  settings::Menu hOwned(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_ITEMCONTEXT)));
-  HMENU hMenu = hOwned.get();
+  UniqueMenu hOwned(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_ITEMCONTEXT)));
+  HMENU hMenu = hOwned.Get();
   if (!hMenu) return 0;
   MakePropertiesDefault(hMenu);
   SetItemMenuItemsState(hMenu);

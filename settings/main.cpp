@@ -6,7 +6,7 @@
 #include <shellapi.h>
 
 #include "actions/objects.h"
-#include "settings/handles.h"
+#include "actions/tools_handle.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -43,14 +43,14 @@ bool EndsWithUninstallSwitch(LPCSTR lpszCmdLine) {
 void CloseRunningInstance(HWND hRunning) {
   DWORD dwPid = 0;
   GetWindowThreadProcessId(hRunning, &dwPid);
-  settings::ProcessHandle hProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwPid));
+  UniqueKernelHandle hProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwPid));
   if (!IsWindowEnabled(hRunning)) {
     HWND hPopup = GetLastActivePopup(hRunning);
     if (hPopup && hPopup != hRunning) SendMessageA(hPopup, WM_CLOSE, 0, 0);
   }
   SendMessageA(hRunning, WM_CLOSE, 0, 0);
-  if (hProcess && dwPid != GetCurrentProcessId() && WaitForSingleObject(hProcess.get(), 100) == WAIT_TIMEOUT) {
-    TerminateProcess(hProcess.get(), 0);
+  if (hProcess && dwPid != GetCurrentProcessId() && WaitForSingleObject(hProcess.Get(), 100) == WAIT_TIMEOUT) {
+    TerminateProcess(hProcess.Get(), 0);
   }
 }
 
@@ -62,7 +62,7 @@ void ActivateRunningInstance(HWND hRunning) {
 
 DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCSTR lpszFallbackExport,
                           DWORD dwWithFallbackExport) {
-  settings::Library hLibrary(LoadLibraryA(lpszLibrary));
+  UniqueLibrary hLibrary(LoadLibraryA(lpszLibrary));
   if (!hLibrary) return 0;
   // The 20-byte DLLVERSIONINFO of shlwapi.h, kept here to avoid that header's baggage.
   struct VersionInfo {
@@ -71,14 +71,14 @@ DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCS
   static_assert(sizeof(VersionInfo) == 20);
   using PFN_DLLGETVERSION = HRESULT(CALLBACK*)(VersionInfo*);
   auto pfn = reinterpret_cast<PFN_DLLGETVERSION>(
-      reinterpret_cast<void*>(GetProcAddress(hLibrary.get(), "DllGetVersion")));
+      reinterpret_cast<void*>(GetProcAddress(hLibrary.Get(), "DllGetVersion")));
   if (pfn) {
     VersionInfo stInfo{};
     stInfo.cbSize = sizeof(stInfo);
     if (FAILED(pfn(&stInfo))) return 0;
     return (stInfo.dwMajorVersion << 16) + (stInfo.dwMinorVersion & 0xFFFF);
   }
-  if (lpszFallbackExport && GetProcAddress(hLibrary.get(), lpszFallbackExport)) return dwWithFallbackExport;
+  if (lpszFallbackExport && GetProcAddress(hLibrary.Get(), lpszFallbackExport)) return dwWithFallbackExport;
   return dwWithoutDllGetVersion;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "actions/objects.h"
-#include "settings/handles.h"
+#include "actions/tools_handle.h"
 #include "settings/settings.h"
 #include "store/filename.h"
 #include "store/textutil.h"
@@ -79,15 +79,15 @@ void GetProgramFolder(LPSTR lpszFolder, std::size_t cbFolder) {
 }
 
 void ReadBackgroundImage() {
-  settings::RegKey hKey;
+  UniqueRegKey hKey;
   HKEY hRaw = nullptr;
   bool bRead = false;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hRaw) == ERROR_SUCCESS) {
-    hKey.reset(hRaw);
+    hKey.Reset(hRaw);
     char szValue[kBackgroundPathSize] = {};
     DWORD cbValue = sizeof(szValue);
     DWORD dwType = 0;
-    if (RegQueryValueExA(hKey.get(), "BackgroundImage", nullptr, &dwType, reinterpret_cast<BYTE*>(szValue),
+    if (RegQueryValueExA(hKey.Get(), "BackgroundImage", nullptr, &dwType, reinterpret_cast<BYTE*>(szValue),
                          &cbValue) == ERROR_SUCCESS &&
         (dwType == REG_SZ || dwType == REG_EXPAND_SZ)) {
       // The value may lack its terminator: the buffer's last byte stays zero either way.
@@ -125,10 +125,10 @@ void ReadColumnOrder() {
 int GetRegDWORDValue(LPCSTR lpszValueName, DWORD* lpdwValue) {
   HKEY hRaw = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hRaw) != ERROR_SUCCESS) return 0;
-  settings::RegKey hKey(hRaw);
+  UniqueRegKey hKey(hRaw);
   DWORD dwValue = 0;
   DWORD cbValue = sizeof(dwValue);
-  if (RegQueryValueExA(hKey.get(), lpszValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue), &cbValue) !=
+  if (RegQueryValueExA(hKey.Get(), lpszValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue), &cbValue) !=
       ERROR_SUCCESS) {
     return 0;
   }
@@ -142,8 +142,8 @@ int SetRegDWORDValue(LPCSTR lpszValueName, DWORD dwValue) {
                       &hRaw, nullptr) != ERROR_SUCCESS) {
     return 0;
   }
-  settings::RegKey hKey(hRaw);
-  return RegSetValueExA(hKey.get(), lpszValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
+  UniqueRegKey hKey(hRaw);
+  return RegSetValueExA(hKey.Get(), lpszValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
                         sizeof(dwValue)) == ERROR_SUCCESS
              ? 1
              : 0;
@@ -201,9 +201,9 @@ int SaveSettings() {
   HKEY hRaw = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                       &hRaw, nullptr) == ERROR_SUCCESS) {
-    settings::RegKey hKey(hRaw);
+    UniqueRegKey hKey(hRaw);
     // The whole buffer, as readers of earlier versions expect.
-    RegSetValueExA(hKey.get(), "BackgroundImage", 0, REG_SZ,
+    RegSetValueExA(hKey.Get(), "BackgroundImage", 0, REG_SZ,
                    reinterpret_cast<const BYTE*>(g_stSettings.BackgroundImage), sizeof(g_stSettings.BackgroundImage));
   }
   SetRegDWORDValue("ColumnShortcutWidth", g_stSettings.ColumnShortcutWidth);

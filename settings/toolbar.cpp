@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "settings/handles.h"
+#include "actions/tools_handle.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 
@@ -115,9 +115,9 @@ LRESULT ToolbarDropdownMenu(const NMHDR* lpHeader) {
   // Older toolbars do not show a drop-down button pressed while its menu is open.
   const bool bPressByHand = g_ComCtl32Version > kVersion470 && g_ComCtl32Version < kVersion580;
   if (bPressByHand) SendMessageA(g_hToolbar, TB_SETSTATE, IDC_VIEWSBUTTON, MAKELPARAM(TBSTATE_ENABLED | TBSTATE_PRESSED, 0));
-  settings::Menu hMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_VIEWSDROPDOWN)));
+  UniqueMenu hMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_VIEWSDROPDOWN)));
   if (hMenu) {
-    CheckViewMenuItem(hMenu.get());
+    CheckViewMenuItem(hMenu.Get());
     RECT rcButton{};
     SendMessageA(g_hToolbar, TB_GETRECT, IDC_VIEWSBUTTON, reinterpret_cast<LPARAM>(&rcButton));
     POINT pt{rcButton.left, rcButton.bottom};
@@ -126,7 +126,7 @@ LRESULT ToolbarDropdownMenu(const NMHDR* lpHeader) {
     RECT rcDesktop{};
     GetClientRect(GetDesktopWindow(), &rcDesktop);
     if (pt.y > rcDesktop.bottom) pt.y -= rcButton.bottom - rcButton.top;
-    HMENU hPopup = GetSubMenu(hMenu.get(), 0);
+    HMENU hPopup = GetSubMenu(hMenu.Get(), 0);
     if (hPopup) TrackPopupMenu(hPopup, 0, pt.x, pt.y, 0, g_hMainWindow, nullptr);
   }
   if (bPressByHand) SendMessageA(g_hToolbar, TB_SETSTATE, IDC_VIEWSBUTTON, MAKELPARAM(TBSTATE_ENABLED, 0));
@@ -164,10 +164,10 @@ int Toolbar_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult) {
 }
 
 int ToolbarContextMenu(LPARAM lPoint) {
-  settings::Menu hMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_TOOLBARCONTEXT)));
+  UniqueMenu hMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDM_TOOLBARCONTEXT)));
   if (!hMenu) return 0;
-  SetToolbarMenuItems(hMenu.get());
-  HMENU hPopup = GetSubMenu(hMenu.get(), 0);
+  SetToolbarMenuItems(hMenu.Get());
+  HMENU hPopup = GetSubMenu(hMenu.Get(), 0);
   if (hPopup) {
     TrackPopupMenu(hPopup, TPM_RIGHTBUTTON, GET_X_LPARAM(lPoint), GET_Y_LPARAM(lPoint), 0, g_hMainWindow, nullptr);
   }
