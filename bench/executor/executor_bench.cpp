@@ -27,10 +27,6 @@
 #include "store/filename.h"
 #include "store/textutil.h"
 
-HINSTANCE g_hExecutorInstance = nullptr;
-HWND g_hExecutorWindow = nullptr;
-char g_szDataFilePath[MAX_PATH] = {};
-UINT g_uTaskbarCreatedMessage = 0;
 
 namespace {
 

@@ -18,11 +18,6 @@
 #include "store/actiontypes.h"
 #include "store/textutil.h"
 
-// The product's entry file is not linked here; its globals are.
-HINSTANCE g_hExecutorInstance = nullptr;
-HWND g_hExecutorWindow = nullptr;
-char g_szDataFilePath[MAX_PATH] = {};
-UINT g_uTaskbarCreatedMessage = 0;
 
 namespace {
 
