@@ -15,12 +15,7 @@ if [ "$build" = "$root/build/windows-x64" ]; then
 fi
 cmake --build "$build" --target executor_bench tavrexec tavrin_e2e_anchor >/dev/null
 
-state=$(mktemp -d "${TMPDIR:-/tmp}/tavrexec-bench.XXXXXX")
-export TAVRIN_E2E_STATE=$state
-harness=$root/tests/e2e/harness.sh
-finish() { "$harness" down >/dev/null 2>&1 || true; rm -rf "$state"; }
-trap finish EXIT
-"$harness" up "$build" >/dev/null 2>&1 || { echo "the Wine harness did not come up" >&2; exit 1; }
-# shellcheck source=/dev/null
-source "$state/env"
+# shellcheck source=wine-session.sh
+source "$root/scripts/wine-session.sh"
+wine_session_up "$root" "$build" tavrexec-bench
 "$W" "$build/tests/executor_bench.exe" "$presses" "$records" | tr -d '\r'
