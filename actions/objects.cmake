@@ -10,4 +10,4 @@ add_library(tavractions STATIC
   act_system.cpp)
 # Users include "actions/objects.h".
 target_include_directories(tavractions PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tavractions PUBLIC tavractions_tools tavrstore version user32 PRIVATE tavrin_product)
+target_link_libraries(tavractions PUBLIC tavractions_tools tavrstore tavrin_help version user32 PRIVATE tavrin_product)

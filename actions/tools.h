@@ -87,3 +87,11 @@ int AllocBufferAndGetTrimmedCtrlText(HWND hDlg, int nCtrlId, LPSTR* lplpszText) 
 // Enables the wizard's Next button when the edit box holds text (trimmed first when
 // bTrim is nonzero), else only Back. Always 1.
 int CheckEditboxAndSetWizButtons(HWND hPage, int nEditId, BOOL bTrim) noexcept;
+
+// ---- date and time -------------------------------------------------------------------
+
+// The text that a Paste Date/Time shortcut with flags `dwFlags` pastes at the moment
+// `lpTime` (local time): the time and the date in the user's formats, in the order and on
+// the lines the flags choose. Used by the executor and by the settings page's preview, so
+// that both show the same text. Never writes more than cbText bytes; 1.
+int ComposeDateTimeText(DWORD dwFlags, const SYSTEMTIME* lpTime, LPSTR lpszText, std::size_t cbText) noexcept;

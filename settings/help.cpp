@@ -1,0 +1,40 @@
+// Context help of the settings program's dialogs and pages.
+#include "actions/pages.h"
+
+// clang-format off
+const DWORD g_arrContextHelpIDs[] = {
+  // Action, Keys, Name and Icon pages and the Change Icon dialog.
+  247, 1000,
+  2000, 1001, 2001, 1001,
+  2002, 1002,
+  2003, static_cast<DWORD>(-1),
+  2004, 1003,
+  2005, 1004,
+  2006, 1005,
+  2007, 1006,
+  2008, 1007,
+  2009, 1008, 2010, 1008,
+  2014, 1009,
+  2012, 1010,
+  2013, 1011,
+  2018, 1012, 2017, 1012,
+  2019, static_cast<DWORD>(-1),
+  2016, 1013,
+  2015, 1014,
+  1031, 1015,
+  1032, 1016,
+  1033, 1017,
+  1034, 1018,
+  1035, 1019,
+  1036, static_cast<DWORD>(-1),
+  1, 1020,
+  2, 1021,
+  // The settings pages of the action types.
+  static_cast<DWORD>(-2), static_cast<DWORD>(-1),
+  0, 0,
+};
+// clang-format on
+
+// Not wired to a help file yet: the help module answers these requests.
+int ShowContextHelp(HWND) { return 1; }
+int ShowContextHelpMenu(HWND) { return 1; }
