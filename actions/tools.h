@@ -93,5 +93,7 @@ int CheckEditboxAndSetWizButtons(HWND hPage, int nEditId, BOOL bTrim) noexcept;
 // The text that a Paste Date/Time shortcut with flags `dwFlags` pastes at the moment
 // `lpTime` (local time): the time and the date in the user's formats, in the order and on
 // the lines the flags choose. Used by the executor and by the settings page's preview, so
-// that both show the same text. Never writes more than cbText bytes; 1.
+// that both show the same text. Never writes more than cbText bytes and always terminates
+// (when cbText is not 0): 1 when the whole text fitted, 0 when it was cut at a whole
+// character (or nothing could be written).
 int ComposeDateTimeText(DWORD dwFlags, const SYSTEMTIME* lpTime, LPSTR lpszText, std::size_t cbText) noexcept;
