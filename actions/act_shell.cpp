@@ -1,5 +1,6 @@
 // Windows Shell actions: start a program, open a folder, open a document.
-// Texts, default names and icons, and the settings page data of the three types.
+// Texts, default names and icons, and the settings page data of the three types; the pages
+// themselves are in page_shell.cpp.
 #include <windows.h>
 
 #include <cstring>
@@ -128,7 +129,6 @@ int StartProgram_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogPr
                                  "You can enter location of a program to start.");
 }
 
-INT_PTR CALLBACK StartProgram_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // ---- OpenFolder ----------------------------------------------------------------------------
 
@@ -172,7 +172,6 @@ int OpenFolder_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc
                                  "You can enter location of a folder to open.");
 }
 
-INT_PTR CALLBACK OpenFolder_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // ---- OpenDoc -------------------------------------------------------------------------------
 
@@ -203,4 +202,3 @@ int OpenDoc_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, L
                                  "You can enter location of a document to open.");
 }
 
-INT_PTR CALLBACK OpenDoc_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

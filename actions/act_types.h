@@ -245,6 +245,7 @@ int StartProgram_GetRecommendedDescription(const void* lpActionData, LPSTR lpszT
 int StartProgram_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK StartProgram_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int StartProgram_CreateObject(HWND hPage);
 
 int OpenFolder_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenFolder_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -253,6 +254,7 @@ int OpenFolder_GetRecommendedDescription(const void* lpActionData, LPSTR lpszTex
 int OpenFolder_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                      LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK OpenFolder_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int OpenFolder_CreateObject(HWND hPage);
 
 int OpenDoc_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenDoc_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -261,6 +263,7 @@ int OpenDoc_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, 
 int OpenDoc_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                   LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK OpenDoc_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int OpenDoc_CreateObject(HWND hPage);
 
 int MicOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MicOnOff_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,

@@ -2,6 +2,8 @@
 add_library(tavractions STATIC
   objects.cpp
   act_shell.cpp
+  page_common.cpp
+  page_shell.cpp
   act_internet.cpp
   act_text.cpp
   act_window.cpp
@@ -10,4 +12,4 @@ add_library(tavractions STATIC
   act_system.cpp)
 # Users include "actions/objects.h".
 target_include_directories(tavractions PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tavractions PUBLIC tavractions_tools tavrstore tavrin_help version user32 PRIVATE tavrin_product)
+target_link_libraries(tavractions PUBLIC tavractions_tools tavrstore tavrin_help version user32 comdlg32 shell32 ole32 PRIVATE tavrin_product)

@@ -30,6 +30,10 @@ const DWORD g_arrContextHelpIDs[] = {
   1, 1020,
   2, 1021,
   // The settings pages of the action types.
+  // Windows Shell: start a program, open a folder, open a document.
+  3901, 1067, 3902, 1068, 3903, 1069, 3904, 1070, 3905, 1071, 3906, 1072,
+  4001, 1073, 4002, 1074, 4003, 1075,
+  4051, 1076, 4052, 1077, 4053, 1078, 4054, 1079, 4055, 1080,
   static_cast<DWORD>(-2), static_cast<DWORD>(-1),
   0, 0,
 };
