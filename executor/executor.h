@@ -24,6 +24,7 @@ inline constexpr WORD IDI_EXECUTOR = 101;
 inline constexpr WORD IDM_TRAYMENU = 1001;
 inline constexpr WORD IDM_SETUP = 1002;
 inline constexpr WORD IDM_EXIT = 1003;
+inline constexpr WORD IDM_SUSPEND = 1004;
 
 extern HINSTANCE g_hExecutorInstance;
 extern HWND g_hExecutorWindow;
@@ -74,3 +75,9 @@ void DeleteTrayIcon(HWND hWnd) noexcept;
 void ShowTrayMenu(HWND hWnd) noexcept;
 void ProcessTrayMenuCommand(HWND hWnd, UINT uId) noexcept;
 void StartSettingsProgram() noexcept;
+// The user's suspension from the tray menu and the settings program's (messages 0x8003 and
+// 0x8002) combine: the hot keys are held only while neither is in force.
+[[nodiscard]] bool IsUserSuspended() noexcept;
+void ToggleUserSuspension(HWND hWnd) noexcept;
+void SettingsSuspendRequest() noexcept;
+void SettingsResumeRequest() noexcept;

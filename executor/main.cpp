@@ -93,12 +93,12 @@ LRESULT MainWnd_WM_DATAFILEUPDATED() noexcept {
 }
 
 LRESULT MainWnd_WM_REGISTERHOTKEYS() noexcept {
-  LoadRequest();
+  SettingsResumeRequest();
   return 0;
 }
 
 LRESULT MainWnd_WM_UNREGISTERHOTKEYS() noexcept {
-  UnloadRequest();
+  SettingsSuspendRequest();
   return 0;
 }
 

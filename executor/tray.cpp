@@ -13,6 +13,7 @@ namespace {
 constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
 constexpr char kTrayIconValue[] = "IsTrayIconVisible";
 constexpr char kTrayTip[] = "Tavrin";
+constexpr char kSuspendedTrayTip[] = "Tavrin - shortcuts suspended";
 constexpr char kSettingsProgram[] = "tavrin.exe";
 
 // The first form of the tray data (88 bytes in a 32-bit build): every shell since the
@@ -37,7 +38,49 @@ void CallShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* lpData) noexcept {
   (void)pfnNotify(dwMessage, lpData);
 }
 
+// Two reasons to hold no hot key, kept apart so that neither ends the other's: the user's
+// "Suspend Shortcuts" in the tray menu, and the settings program's suspension while its Keys
+// page captures a key. The keys are held only while neither is in force.
+bool gs_bUserSuspended = false;
+bool gs_bSettingsSuspended = false;
+
+const char* CurrentTrayTip() noexcept { return gs_bUserSuspended ? kSuspendedTrayTip : kTrayTip; }
+
+void UpdateTrayTip(HWND hWnd) noexcept {
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = kNotifyIconDataSize;
+  nid.hWnd = hWnd;
+  nid.uID = 0;
+  nid.uFlags = NIF_TIP;
+  (void)SafeCopy(nid.szTip, 64, CurrentTrayTip());
+  // Fails harmlessly when the icon is hidden; AddTrayIcon takes the same tip later.
+  CallShellNotifyIcon(NIM_MODIFY, &nid);
+}
+
 }  // namespace
+
+bool IsUserSuspended() noexcept { return gs_bUserSuspended; }
+
+void SettingsSuspendRequest() noexcept {
+  gs_bSettingsSuspended = true;
+  UnloadRequest();
+}
+
+void SettingsResumeRequest() noexcept {
+  gs_bSettingsSuspended = false;
+  if (!gs_bUserSuspended) LoadRequest();
+}
+
+void ToggleUserSuspension(HWND hWnd) noexcept {
+  gs_bUserSuspended = !gs_bUserSuspended;
+  if (gs_bUserSuspended) {
+    UnloadRequest();
+  } else if (!gs_bSettingsSuspended) {
+    // The file is read anew: the settings program may have changed it meanwhile.
+    LoadRequest();
+  }
+  UpdateTrayTip(hWnd);
+}
 
 bool IsTrayIconVisible() noexcept {
   HKEY hKeyRaw = nullptr;
@@ -68,7 +111,7 @@ int AddTrayIcon(HWND hWnd) noexcept {
   nid.uCallbackMessage = WM_TRAYNOTIFY;
   nid.hIcon = hIcon.Get();
   // The first form of the structure holds 64 characters of tip.
-  (void)SafeCopy(nid.szTip, 64, kTrayTip);
+  (void)SafeCopy(nid.szTip, 64, CurrentTrayTip());
   // The shell keeps its own copy of the icon; ours goes when this function returns.
   CallShellNotifyIcon(NIM_ADD, &nid);
   return 1;
@@ -93,6 +136,7 @@ void ShowTrayMenu(HWND hWnd) noexcept {
   mii.fMask = MIIM_STATE;
   mii.fState = MFS_DEFAULT;
   (void)SetMenuItemInfoA(hPopup, IDM_SETUP, FALSE, &mii);
+  if (gs_bUserSuspended) (void)CheckMenuItem(hPopup, IDM_SUSPEND, MF_BYCOMMAND | MF_CHECKED);
 
   POINT pt{};
   (void)GetCursorPos(&pt);
@@ -109,6 +153,9 @@ void ProcessTrayMenuCommand(HWND hWnd, UINT uId) noexcept {
   switch (uId) {
     case IDM_SETUP:
       StartSettingsProgram();
+      break;
+    case IDM_SUSPEND:
+      ToggleUserSuspension(hWnd);
       break;
     case IDM_EXIT:
       (void)DestroyWindow(hWnd);

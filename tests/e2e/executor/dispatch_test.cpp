@@ -338,6 +338,7 @@ struct MenuSeen {
   int nItems = -1;
   UINT uDefaultItem = ~0u;
   char szFirst[64] = {};
+  UINT uSuspendState = ~0u;
   HWND hwndForeground = nullptr;
 };
 
@@ -364,6 +365,7 @@ DWORD WINAPI MenuWatcher_Main(LPVOID lpParameter) {
         seen->nItems = GetMenuItemCount(hMenu);
         seen->uDefaultItem = GetMenuDefaultItem(hMenu, FALSE, 0);
         GetMenuStringA(hMenu, 0, seen->szFirst, sizeof seen->szFirst, MF_BYPOSITION);
+        seen->uSuspendState = GetMenuState(hMenu, IDM_SUSPEND, MF_BYCOMMAND);
       }
       // The user leaves the menu with Escape: nothing is chosen.
       PostMessageA(hMenuWnd, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -383,21 +385,45 @@ std::string ProductExecutorPath() {
   return path.substr(0, path.rfind('\\') + 1) + "..\\bin\\tavrexec.exe";
 }
 
-TEST_F(DispatchTest, TrayMenuShowsSetupAsTheBoldDefaultAndPostsWmNullAfterwards) {
-  HMODULE hProduct = LoadLibraryExA(ProductExecutorPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(hProduct, nullptr) << ProductExecutorPath();
-  g_hExecutorInstance = hProduct;
+// Shows the product's tray menu on the test's window and reports what it looked like.
+MenuSeen ShowProductTrayMenu() {
   MenuSeen seen;
+  HMODULE hProduct = LoadLibraryExA(ProductExecutorPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  EXPECT_NE(hProduct, nullptr) << ProductExecutorPath();
+  if (hProduct == nullptr) return seen;
+  g_hExecutorInstance = hProduct;
   HANDLE hWatcher = CreateThread(nullptr, 0, MenuWatcher_Main, &seen, 0, nullptr);
-  ASSERT_NE(hWatcher, nullptr);
-  ShowTrayMenu(g_hExecutorWindow);  // returns once the menu is gone
-  EXPECT_EQ(WaitForSingleObject(hWatcher, 10000), WAIT_OBJECT_0);
-  CloseHandle(hWatcher);
+  EXPECT_NE(hWatcher, nullptr);
+  if (hWatcher != nullptr) {
+    ShowTrayMenu(g_hExecutorWindow);  // returns once the menu is gone
+    EXPECT_EQ(WaitForSingleObject(hWatcher, 10000), WAIT_OBJECT_0);
+    CloseHandle(hWatcher);
+  }
   g_hExecutorInstance = nullptr;
   FreeLibrary(hProduct);
+  return seen;
+}
+
+TEST_F(DispatchTest, TrayMenuChecksSuspendShortcutsOnlyWhileTheUserSuspended) {
+  ToggleUserSuspension(g_hExecutorWindow);
+  EXPECT_TRUE(IsUserSuspended());
+  const MenuSeen suspended = ShowProductTrayMenu();
+  ToggleUserSuspension(g_hExecutorWindow);
+  EXPECT_FALSE(IsUserSuspended());
+  const MenuSeen resumed = ShowProductTrayMenu();
+  ASSERT_TRUE(suspended.bShown && resumed.bShown);
+  EXPECT_EQ(suspended.uSuspendState & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+  EXPECT_EQ(resumed.uSuspendState & MF_CHECKED, 0u);
+  MSG msg{};
+  while (PeekMessageA(&msg, g_hExecutorWindow, WM_NULL, WM_NULL, PM_REMOVE)) {
+  }
+}
+
+TEST_F(DispatchTest, TrayMenuShowsSetupAsTheBoldDefaultAndPostsWmNullAfterwards) {
+  const MenuSeen seen = ShowProductTrayMenu();
 
   ASSERT_TRUE(seen.bShown);
-  EXPECT_EQ(seen.nItems, 2);
+  EXPECT_EQ(seen.nItems, 3);
   EXPECT_EQ(seen.uDefaultItem, 1002u);
   EXPECT_STREQ(seen.szFirst, "&Setup Keyboard Shortcuts...");
   // The window was brought to the front for the menu, so a click elsewhere closes it.

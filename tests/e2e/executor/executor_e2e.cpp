@@ -489,20 +489,24 @@ TEST_F(ExecutorTest, TrayIconComesBackWhenTheTaskbarIsCreatedAnew) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return HasTrayIcon(hwnd); }));
 }
 
-TEST_F(ExecutorTest, TrayMenuResourceHasItsTwoItems) {
+TEST_F(ExecutorTest, TrayMenuResourceHasItsThreeItems) {
   HMODULE hModule = LoadLibraryExA(m_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(hModule, nullptr);
   HMENU hMenu = LoadMenuA(hModule, MAKEINTRESOURCEA(1001));
   ASSERT_NE(hMenu, nullptr);
   HMENU hPopup = GetSubMenu(hMenu, 0);
   ASSERT_NE(hPopup, nullptr);
-  ASSERT_EQ(GetMenuItemCount(hPopup), 2);
+  ASSERT_EQ(GetMenuItemCount(hPopup), 3);
   char szText[64];
   EXPECT_EQ(GetMenuItemID(hPopup, 0), 1002u);
   GetMenuStringA(hPopup, 0, szText, sizeof szText, MF_BYPOSITION);
   EXPECT_STREQ(szText, "&Setup Keyboard Shortcuts...");
-  EXPECT_EQ(GetMenuItemID(hPopup, 1), 1003u);
+  // The user's suspend switch, a check item above "Exit".
   GetMenuStringA(hPopup, 1, szText, sizeof szText, MF_BYPOSITION);
+  EXPECT_STREQ(szText, "&Suspend Shortcuts");
+  EXPECT_EQ(GetMenuState(hPopup, 1, MF_BYPOSITION) & MF_CHECKED, 0u);
+  EXPECT_EQ(GetMenuItemID(hPopup, 2), 1003u);
+  GetMenuStringA(hPopup, 2, szText, sizeof szText, MF_BYPOSITION);
   EXPECT_STREQ(szText, "E&xit");
   EXPECT_NE(LoadImageA(hModule, MAKEINTRESOURCEA(101), IMAGE_ICON, 16, 16, 0), nullptr);
   DestroyMenu(hMenu);
@@ -577,7 +581,9 @@ TEST_F(ExecutorTest, TrayMenuSetupStartsTheSettingsProgram) {
   const HWND hwnd = Start();
   ASSERT_NE(hwnd, nullptr);
   ASSERT_NE(OpenTrayMenu(hwnd), nullptr);
+  // "&Setup..." and "&Suspend Shortcuts" share their mnemonic: S selects the first, Enter runs it.
   ASSERT_TRUE(e2e::PressKey('S'));
+  ASSERT_TRUE(e2e::PressKey(VK_RETURN));
   EXPECT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "tavrin.log").size() == 1; }));
   EXPECT_TRUE(m_executor.IsRunning());
 }

@@ -1,0 +1,223 @@
+// The tray menu's "Suspend Shortcuts" switch on the real tavrexec.exe: while it is checked
+// the executor holds no hot key and says so in its tip; the settings program's own suspend
+// and resume around the Keys page neither end the user's suspension nor are ended by it.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datafile_builder.h"
+#include "driver.h"
+#include "store/actiontypes.h"
+#include "store/filename.h"
+
+namespace {
+
+constexpr char kWindowName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+constexpr UINT WM_TRAYNOTIFY = 0x8000;
+constexpr UINT WM_DATAFILEUPDATED = 0x8001;
+constexpr UINT WM_REGISTERHOTKEYS = 0x8002;
+constexpr UINT WM_UNREGISTERHOTKEYS = 0x8003;
+constexpr UINT WM_TRAYICONCHANGED = 0x8004;
+constexpr char kSuspendedTip[] = "Tavrin - shortcuts suspended";
+constexpr char kNormalTip[] = "Tavrin";
+
+// The combinations of the test's shortcuts: one of each modifier mix, all enabled.
+struct Combination {
+  UINT mods;
+  UINT vk;
+};
+constexpr Combination kCombinations[] = {
+    {MOD_CONTROL | MOD_ALT, VK_F5}, {MOD_WIN | MOD_SHIFT, 'K'}, {MOD_ALT | MOD_SHIFT, VK_HOME}, {MOD_CONTROL, VK_F11}};
+
+bool IsTaken(UINT mods, UINT vk) {
+  if (RegisterHotKey(nullptr, 0x7200, mods, vk)) {
+    UnregisterHotKey(nullptr, 0x7200);
+    return false;
+  }
+  return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
+}
+
+int CountTaken() {
+  int n = 0;
+  for (const Combination& c : kCombinations) n += IsTaken(c.mods, c.vk) ? 1 : 0;
+  return n;
+}
+
+bool HasTrayIcon(HWND hwnd) {
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  nid.hWnd = hwnd;
+  return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
+}
+
+// The texts of every tool of the shell's tooltip windows (the notification area keeps one
+// tool per icon), read through memory in the shell's process.
+std::vector<std::string> ShellTooltipTexts() {
+  std::vector<std::string> texts;
+  for (HWND hTip : e2e::FindTopWindows(TOOLTIPS_CLASSA, nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hTip, &pid);
+    HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (hProcess == nullptr) continue;
+    constexpr SIZE_T kText = 256;
+    auto* remote = static_cast<BYTE*>(
+        VirtualAllocEx(hProcess, nullptr, sizeof(TTTOOLINFOW) + kText * sizeof(WCHAR), MEM_COMMIT | MEM_RESERVE,
+                       PAGE_READWRITE));
+    if (remote != nullptr) {
+      const auto count = static_cast<UINT>(SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0));
+      for (UINT i = 0; i < count; ++i) {
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        WriteProcessMemory(hProcess, remote, &ti, sizeof ti, nullptr);
+        if (!SendMessageW(hTip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote))) continue;
+        ReadProcessMemory(hProcess, remote, &ti, sizeof ti, nullptr);
+        ti.lpszText = reinterpret_cast<LPWSTR>(remote + sizeof ti);
+        WCHAR zero = 0;
+        WriteProcessMemory(hProcess, ti.lpszText, &zero, sizeof zero, nullptr);
+        WriteProcessMemory(hProcess, remote, &ti, sizeof ti, nullptr);
+        SendMessageW(hTip, TTM_GETTEXTW, kText, reinterpret_cast<LPARAM>(remote));
+        WCHAR wsz[kText] = {};
+        ReadProcessMemory(hProcess, remote + sizeof ti, wsz, sizeof wsz - sizeof(WCHAR), nullptr);
+        char sz[kText] = {};
+        WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof sz, nullptr, nullptr);
+        texts.emplace_back(sz);
+      }
+      VirtualFreeEx(hProcess, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(hProcess);
+  }
+  return texts;
+}
+
+// Wine's notification area keeps the tools of icons that are gone, so a tip is judged by
+// how many tools show it, compared with the count before the change.
+int ToolsShowing(const std::string& tip) {
+  int n = 0;
+  for (const std::string& text : ShellTooltipTexts()) n += text == tip ? 1 : 0;
+  return n;
+}
+
+class TraySuspendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, "Software\\Brellic\\Tavrin");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_folder = e2e::MakeFreshFolder(std::string("ship.tray.") + info->name());
+    ASSERT_FALSE(m_folder.empty());
+    ASSERT_TRUE(e2e::CopyProductFiles({"tavrexec.exe"}, m_folder));
+    m_exe = m_folder + "tavrexec.exe";
+    char szUser[257] = {};
+    DWORD cch = sizeof szUser;
+    GetUserNameA(szUser, &cch);
+    char szPath[MAX_PATH];
+    ASSERT_EQ(MakeDataFilePath(m_exe.c_str(), szUser, szPath, sizeof szPath), 1);
+    std::vector<TestRecord> records;
+    for (const Combination& c : kCombinations) {
+      records.push_back({"shortcut", 1, c.mods, c.vk, GUID_OPENURL, {0, 0, 0, 0}});
+    }
+    ASSERT_TRUE(e2e::WriteFileBytes(szPath, ToBytes(BuildDataFile(records))));
+    ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindTopWindows(kWindowName, kWindowName).empty(); }));
+    ASSERT_TRUE(m_executor.Start(m_exe, {}, m_folder)) << m_executor.Error();
+    m_hwnd = e2e::WaitForWindow(kWindowName, kWindowName, e2e::kDefaultTimeoutMs, m_executor.Pid());
+    ASSERT_NE(m_hwnd, nullptr);
+    ASSERT_TRUE(m_executor.WaitForIdle());
+    ASSERT_EQ(CountTaken(), 4);
+  }
+
+  void TearDown() override {
+    if (m_executor.IsRunning()) {
+      PostMessageA(m_hwnd, WM_CLOSE, 0, 0);
+      if (!m_executor.WaitForExit(5000)) m_executor.Terminate();
+    }
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, "Software\\Brellic\\Tavrin");
+  }
+
+  static std::string ToBytes(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end()}; }
+
+  void Send(UINT message) { ASSERT_TRUE(e2e::SendWithTimeout(m_hwnd, message, 0, 0)); }
+
+  // The user's way: a right click on the icon (its callback), then the second item of the
+  // menu with the arrow keys and Enter.
+  void ChooseSuspendInTheTrayMenu() {
+    ASSERT_TRUE(PostMessageA(m_hwnd, WM_TRAYNOTIFY, 0, WM_RBUTTONUP));
+    HWND hMenuWnd = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+      for (HWND h : e2e::FindTopWindows("#32768", nullptr)) {
+        if (IsWindowVisible(h)) hMenuWnd = h;
+      }
+      return hMenuWnd != nullptr;
+    }));
+    ASSERT_TRUE(e2e::PressKey(VK_DOWN));
+    ASSERT_TRUE(e2e::PressKey(VK_DOWN));
+    ASSERT_TRUE(e2e::PressKey(VK_RETURN));
+    ASSERT_TRUE(e2e::WaitForWindowGone(hMenuWnd));
+    // The choice is handled before the window thread takes the next sent message.
+    Send(WM_NULL);
+  }
+
+  e2e::Process m_executor;
+  std::string m_folder;
+  std::string m_exe;
+  HWND m_hwnd = nullptr;
+};
+
+TEST_F(TraySuspendTest, CheckedFreesEveryCombinationAndUncheckedTakesThemBack) {
+  ASSERT_TRUE(HasTrayIcon(m_hwnd));
+  ASSERT_TRUE(e2e::WaitUntil([] { return ToolsShowing(kNormalTip) > 0; }));
+  const int nNormal = ToolsShowing(kNormalTip);
+  const int nSuspended = ToolsShowing(kSuspendedTip);
+  ChooseSuspendInTheTrayMenu();
+  // A second program can now register every shortcut's combination.
+  EXPECT_EQ(CountTaken(), 0);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ToolsShowing(kSuspendedTip) == nSuspended + 1; }));
+  EXPECT_EQ(ToolsShowing(kNormalTip), nNormal - 1);
+  CreateDirectoryA((e2e::LogFolder() + "ship-screens").c_str(), nullptr);
+  e2e::SaveScreenshot(e2e::LogFolder() + "ship-screens\\tray-suspended.bmp");
+  // A reload asked for meanwhile does not end the suspension.
+  Send(WM_DATAFILEUPDATED);
+  EXPECT_EQ(CountTaken(), 0);
+
+  ChooseSuspendInTheTrayMenu();
+  EXPECT_EQ(CountTaken(), 4);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ToolsShowing(kNormalTip) == nNormal; }));
+  EXPECT_EQ(ToolsShowing(kSuspendedTip), nSuspended);
+}
+
+TEST_F(TraySuspendTest, KeysPageCaptureWhileSuspendedDoesNotResume) {
+  ChooseSuspendInTheTrayMenu();
+  ASSERT_EQ(CountTaken(), 0);
+  // The settings program's capture on its Keys page: suspend, then resume.
+  Send(WM_UNREGISTERHOTKEYS);
+  Send(WM_REGISTERHOTKEYS);
+  EXPECT_EQ(CountTaken(), 0);
+  Send(WM_DATAFILEUPDATED);
+  EXPECT_EQ(CountTaken(), 0);
+
+  // The other way round: the user resumes while the Keys page captures; the keys come back
+  // only when the capture ends.
+  Send(WM_UNREGISTERHOTKEYS);
+  ChooseSuspendInTheTrayMenu();
+  EXPECT_EQ(CountTaken(), 0);
+  Send(WM_REGISTERHOTKEYS);
+  EXPECT_EQ(CountTaken(), 4);
+}
+
+TEST_F(TraySuspendTest, HiddenIconComesBackWithTheSuspendedTip) {
+  const int nSuspended = ToolsShowing(kSuspendedTip);
+  ChooseSuspendInTheTrayMenu();
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, "Software\\Brellic\\Tavrin", "IsTrayIconVisible", 0));
+  Send(WM_TRAYICONCHANGED);
+  ASSERT_FALSE(HasTrayIcon(m_hwnd));
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, "Software\\Brellic\\Tavrin", "IsTrayIconVisible", 1));
+  Send(WM_TRAYICONCHANGED);
+  ASSERT_TRUE(HasTrayIcon(m_hwnd));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ToolsShowing(kSuspendedTip) > nSuspended; }));
+  EXPECT_EQ(CountTaken(), 0);
+}
+
+}  // namespace
