@@ -38,22 +38,7 @@ DWORD WINAPI CascadeTileWindows_Execute(LPVOID lpActionData) {
   return 1;
 }
 
-DWORD WINAPI SetVideoMode_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI StartScreenSaver_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
 DWORD WINAPI SizeMoveWindow_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI CDAudio_Execute(LPVOID lpActionData) {
   (void)lpActionData;
   return 1;
 }
@@ -63,27 +48,7 @@ DWORD WINAPI PasteText_Execute(LPVOID lpActionData) {
   return 1;
 }
 
-DWORD WINAPI SoundOnOff_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
 DWORD WINAPI MakeWindowTopmost_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI VolumeControl_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI MonitorOnOff_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI WinampControl_Execute(LPVOID lpActionData) {
   (void)lpActionData;
   return 1;
 }
@@ -93,22 +58,3 @@ DWORD WINAPI PasteDateTime_Execute(LPVOID lpActionData) {
   return 1;
 }
 
-DWORD WINAPI WMPControl_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI MicOnOff_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI Shutdown_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}
-
-DWORD WINAPI ControlPanel_Execute(LPVOID lpActionData) {
-  (void)lpActionData;
-  return 1;
-}

@@ -41,3 +41,6 @@ DWORD WINAPI OpenDoc_Execute(LPVOID lpActionData);
 // System
 DWORD WINAPI Shutdown_Execute(LPVOID lpActionData);
 DWORD WINAPI ControlPanel_Execute(LPVOID lpActionData);
+// The Control Panel program's argument for each application, in the order of the
+// application names the settings program shows.
+extern const char* const g_arrControlPanelApplets[16];

@@ -1,0 +1,29 @@
+// The few calls of the executor that change the machine itself: ending or suspending
+// Windows, the shutdown privilege, storing a display mode, the screen saver and the
+// monitor's power. They are reached through one table, which the executor fills with the
+// system's functions; a test program that links the executor's core may put recorders in
+// their place. No other call goes through it.
+#pragma once
+
+#include <windows.h>
+
+using SetSystemPowerStateFn = BOOL(WINAPI*)(BOOL bSuspend, BOOL bForce);
+
+struct PLATFORM_ENTRY_POINTS {
+  BOOL(WINAPI* pfnExitWindowsEx)(UINT uFlags, DWORD dwReason);
+  // Only ever called with the shutdown privilege.
+  BOOL(WINAPI* pfnAdjustTokenPrivileges)(HANDLE hToken, BOOL bDisableAll, PTOKEN_PRIVILEGES lpNewState,
+                                          DWORD cbBufferLength, PTOKEN_PRIVILEGES lpPreviousState,
+                                          PDWORD lpcbReturnLength);
+  // kernel32's SetSystemPowerState looked up by name, or null on a system without it.
+  SetSystemPowerStateFn (*pfnFindSetSystemPowerState)();
+  // Only ever called with CDS_UPDATEREGISTRY.
+  LONG(WINAPI* pfnChangeDisplaySettings)(DEVMODEA* lpDevMode, DWORD dwFlags);
+  // Only ever called for the desktop window with SC_SCREENSAVE or SC_MONITORPOWER.
+  LRESULT(WINAPI* pfnDesktopDefWindowProc)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+};
+
+extern PLATFORM_ENTRY_POINTS g_stPlatform;
+
+// The table as the executor fills it.
+[[nodiscard]] PLATFORM_ENTRY_POINTS SystemPlatformEntryPoints() noexcept;
