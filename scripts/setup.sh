@@ -11,6 +11,8 @@ packages=(
   nlohmann-json3-dev googletest libgtest-dev libbenchmark-dev
   # Windows runtime for the tests (the harness checks its processes with ps)
   wine64 fonts-wine xvfb xauth x11-utils xdotool procps
+  # a private sound server for the mixer tests
+  pulseaudio
   # pictures: icons, screenshots, contact sheets
   imagemagick icoutils librsvg2-bin fonts-dejavu-core fontconfig
 )

@@ -80,6 +80,31 @@ start_xvfb() {
   die "no X server could be started (see $STATE/xvfb.log)"
 }
 
+# A private sound server with one null sink, so that Wine shows a mixer with the speakers'
+# volume and mute. It has its own runtime folder and socket, and is ended by its PID. Without
+# pulseaudio, or when it does not start, the mixer tests skip and everything else runs.
+PULSE_SERVER_VALUE=
+start_pulse() {
+  if ! command -v pulseaudio >/dev/null; then
+    log "no pulseaudio (apt-get install pulseaudio): the mixer tests will skip"
+    return 0
+  fi
+  local dir=$STATE/pulse
+  rm -rf "$dir"
+  mkdir -p "$dir/runtime"
+  chmod 700 "$dir/runtime"
+  HOME=$dir XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime PULSE_STATE_PATH=$dir/state \
+    setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+    --system=no -L "module-native-protocol-unix socket=$dir/runtime/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=tavrin" >"$STATE/pulse.log" 2>&1 </dev/null &
+  record_pid $! pulseaudio
+  if wait_for 10 test -S "$dir/runtime/native"; then
+    PULSE_SERVER_VALUE=unix:$dir/runtime/native
+  else
+    log "pulseaudio did not start (see $STATE/pulse.log): the mixer tests will skip"
+  fi
+}
+
 # A freshly booted prefix, before any test has run in it, is kept as a template: copying it
 # takes well under a second where booting takes 10-20. It holds no absolute path of its own
 # (its drives are relative links and Z: -> /), and the key changes with the Wine version,
@@ -132,6 +157,7 @@ cmd_up() {
   trap '[[ -f $STATE/env ]] || cmd_down' EXIT
 
   start_xvfb
+  start_pulse
   local display; display=$(cat "$STATE/display")
   export DISPLAY=$display WINEPREFIX=$STATE/prefix WINEDEBUG=-all
   # No Mono install prompt, no menu entries or file associations written to the host.
@@ -166,6 +192,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
 export W='$WINE'
 export TAVRIN_E2E_STATE='$STATE'
+${PULSE_SERVER_VALUE:+export PULSE_SERVER='$PULSE_SERVER_VALUE'}
 export TAVRIN_E2E_WORK_DIR='$(winpath "$STATE/work")'
 export TAVRIN_TEST_LOG_DIR=\${TAVRIN_TEST_LOG_DIR:-'$(winpath "$STATE/logs")'}
 EOF
@@ -193,7 +220,7 @@ cmd_down() {
       fi
     done <"$STATE/pids"
   fi
-  rm -rf "$STATE/prefix" "$STATE/work" "$STATE/anchor.exe"
+  rm -rf "$STATE/prefix" "$STATE/work" "$STATE/anchor.exe" "$STATE/pulse"
   rm -f "$STATE/env" "$STATE/pids" "$STATE/display"
   rmdir "$STATE/logs" 2>/dev/null || true
   log "down"
