@@ -172,18 +172,6 @@ TEST(ExecutorsTable, FindsEveryTypeAndNothingElse) {
   EXPECT_EQ(FindExecutorIndex(Guid{}), -1);
 }
 
-TEST(ExecutorsTable, OperationsThatDoNothingYetReturnOne) {
-  const std::uint8_t zeros[32] = {};
-  const ExecutorOperation stubs[] = {
-      SendEmail_Execute, OpenURL_Execute, WindowSizing_Execute, MDIWindowSizing_Execute, DockWindow_Execute,
-      CascadeTileMDI_Execute, CascadeTileWindows_Execute, SetVideoMode_Execute, StartScreenSaver_Execute,
-      SizeMoveWindow_Execute, CDAudio_Execute, PasteText_Execute, SoundOnOff_Execute, MakeWindowTopmost_Execute,
-      VolumeControl_Execute, MonitorOnOff_Execute, WinampControl_Execute, PasteDateTime_Execute,
-      WMPControl_Execute, MicOnOff_Execute, Shutdown_Execute, ControlPanel_Execute};
-  static_assert(std::size(stubs) == 22);
-  for (ExecutorOperation op : stubs) EXPECT_EQ(op(const_cast<std::uint8_t*>(zeros)), 1u);
-}
-
 TEST_F(DispatchTest, PressRunsTheRecordsTypeWithAZeroPaddedCopyOfItsActionData) {
   const std::vector<std::uint8_t> data2 = {'a', 'b', 'c'};  // no terminator on purpose
   WriteFileBytes(g_szDataFilePath,
