@@ -24,7 +24,7 @@ namespace {
 
 struct PlatformCall {
   std::string function;
-  std::uintptr_t a = 0, b = 0, c = 0, d = 0;
+  std::uint64_t a = 0, b = 0, c = 0, d = 0;
   double msSinceStart = 0;  // from the start of the operation under test
 };
 
