@@ -1,8 +1,9 @@
 // Windows Shell actions: start a program (or bring its running copy to the front), open a
-// folder, open a document. All three hand the work to the shell's ShellExecuteA.
+// folder, open a document. All three hand the work to the shell's "open".
 //
 // The executor takes shell32 only while an action runs: each operation loads it, takes
-// what it needs and frees it again before it returns.
+// what it needs and frees it again before it returns. The shell's ShellExecuteExA does the
+// opening, finished before the operation's thread ends.
 #include <windows.h>
 
 #include <objbase.h>
@@ -78,38 +79,62 @@ Function GetShellFunction(HMODULE hShell, const char* lpszName) noexcept {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(hShell, lpszName)));
 }
 
-// ShellExecuteA may hand the work to shell extensions and verb handlers that are COM
-// objects, many of which need a single-threaded apartment on the calling thread. Each
-// operation runs on a thread of its own, so it sets one up for its run and leaves it again.
-// Like shell32, ole32 is taken only while an action runs.
-class ShellApartment {
+// One action's use of the shell. ShellExecuteEx may hand the work to shell extensions and
+// verb handlers that are COM objects, many of which need a single-threaded apartment on the
+// calling thread; each operation runs on a thread of its own, so it sets one up for its run.
+// Like shell32, ole32 is taken only while an action runs. The apartment is left before
+// shell32 goes: objects the shell made in it are released while their code is still there.
+class ShellSession {
  public:
-  ShellApartment() noexcept : m_hOle(::LoadLibraryA("ole32.dll")) {
-    if (!m_hOle) return;
-    auto pfnInitialize = GetShellFunction<CoInitializeExFn>(m_hOle.Get(), "CoInitializeEx");
-    m_pfnUninitialize = GetShellFunction<CoUninitializeFn>(m_hOle.Get(), "CoUninitialize");
-    if (pfnInitialize == nullptr || m_pfnUninitialize == nullptr) return;
-    m_bEntered = SUCCEEDED(pfnInitialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  ShellSession() noexcept : m_hOle(::LoadLibraryA("ole32.dll")) {
+    if (m_hOle) {
+      auto pfnInitialize = GetShellFunction<CoInitializeExFn>(m_hOle.Get(), "CoInitializeEx");
+      m_pfnUninitialize = GetShellFunction<CoUninitializeFn>(m_hOle.Get(), "CoUninitialize");
+      if (pfnInitialize != nullptr && m_pfnUninitialize != nullptr) {
+        m_bEntered = SUCCEEDED(pfnInitialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+      }
+    }
+    m_hShell.Reset(::LoadLibraryA("shell32.dll"));
   }
-  // The apartment is left before the library goes (members are destroyed after the body).
-  ~ShellApartment() {
+  ~ShellSession() {
     if (m_bEntered) m_pfnUninitialize();
+    m_hShell.Reset();
+    m_hOle.Reset();
   }
-  ShellApartment(const ShellApartment&) = delete;
-  ShellApartment& operator=(const ShellApartment&) = delete;
+  ShellSession(const ShellSession&) = delete;
+  ShellSession& operator=(const ShellSession&) = delete;
+
+  [[nodiscard]] HMODULE Shell() const noexcept { return m_hShell.Get(); }
 
  private:
   using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
   using CoUninitializeFn = void(WINAPI*)();
   UniqueLibrary m_hOle;
+  UniqueLibrary m_hShell;
   CoUninitializeFn m_pfnUninitialize = nullptr;
   bool m_bEntered = false;
 };
 
-using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
 using FindExecutableFn = HINSTANCE(WINAPI*)(LPCSTR, LPCSTR, LPSTR);
 using CreateSnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
 using ModuleWalkFn = BOOL(WINAPI*)(HANDLE, LPMODULEENTRY32);
+
+// "open" through the shell. The action's thread ends as soon as this returns, so the shell
+// must finish its work first (a document opened by DDE would otherwise be lost with the
+// thread); no error box, like ShellExecute.
+void ShellOpen(ShellExecuteExFn pfnShellExecuteEx, LPCSTR lpszFile, LPCSTR lpszParameters, LPCSTR lpszDirectory,
+               INT nShow) noexcept {
+  SHELLEXECUTEINFOA sei{};
+  sei.cbSize = sizeof sei;
+  sei.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  sei.lpVerb = "open";
+  sei.lpFile = lpszFile;
+  sei.lpParameters = lpszParameters;
+  sei.lpDirectory = lpszDirectory;
+  sei.nShow = nShow;
+  (void)pfnShellExecuteEx(&sei);
+}
 
 // One run's search for a running copy.
 struct FIND_RUNNING_COPY {
@@ -195,11 +220,21 @@ void PressActivationHotKey() noexcept {
 // Brings another program's window to the front. A program may only take the foreground
 // from the user by a key the user "pressed", so the window is lent the activation hot key
 // and the key is pressed; its own hot key is given back afterwards.
+//
+// The window belongs to another program, which may hang: every message to it has a time
+// limit, and a copy that does not answer is left alone.
 void BringToFront(HWND hwnd) noexcept {
-  const auto wFormerHotKey = static_cast<WPARAM>(::SendMessageA(hwnd, WM_GETHOTKEY, 0, 0));
-  ::SendMessageA(hwnd, WM_SETHOTKEY, kActivationHotKey, 0);
+  constexpr UINT kAnswerTimeoutMs = 1000;
+  constexpr UINT kFlags = SMTO_ABORTIFHUNG | SMTO_BLOCK;
+  DWORD_PTR dwFormerHotKey = 0;
+  if (::SendMessageTimeoutA(hwnd, WM_GETHOTKEY, 0, 0, kFlags, kAnswerTimeoutMs, &dwFormerHotKey) == 0) return;
+  DWORD_PTR dwIgnored = 0;
+  if (::SendMessageTimeoutA(hwnd, WM_SETHOTKEY, kActivationHotKey, 0, kFlags, kAnswerTimeoutMs, &dwIgnored) == 0) {
+    return;
+  }
   PressActivationHotKey();
-  ::SendMessageA(hwnd, WM_SETHOTKEY, wFormerHotKey, 0);
+  (void)::SendMessageTimeoutA(hwnd, WM_SETHOTKEY, static_cast<WPARAM>(dwFormerHotKey), 0, kFlags, kAnswerTimeoutMs,
+                              &dwIgnored);
 
   // Some systems (Wine among them) never activate a window by its hot key. The key
   // strokes are handled asynchronously, so give them a moment before helping out.
@@ -227,12 +262,11 @@ DWORD WINAPI StartProgram_Execute(LPVOID lpActionData) {
   char szLocation[MAX_PATH];
   if (!CopyUnquoted(szLocation, location)) return 1;
 
-  const ShellApartment apartment;
-  UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
-  if (!shell) return 1;
-  auto pfnShellExecute = GetShellFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");
-  auto pfnFindExecutable = GetShellFunction<FindExecutableFn>(shell.Get(), "FindExecutableA");
-  if (pfnShellExecute == nullptr || pfnFindExecutable == nullptr) return 1;
+  const ShellSession session;
+  if (session.Shell() == nullptr) return 1;
+  auto pfnShellExecuteEx = GetShellFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
+  auto pfnFindExecutable = GetShellFunction<FindExecutableFn>(session.Shell(), "FindExecutableA");
+  if (pfnShellExecuteEx == nullptr || pfnFindExecutable == nullptr) return 1;
 
   if ((texts.dwFlags & kStartProgramAlwaysNew) == 0) {
     if (HWND hwnd = FindRunningCopy(pfnFindExecutable, szLocation)) {
@@ -251,8 +285,8 @@ DWORD WINAPI StartProgram_Execute(LPVOID lpActionData) {
     SafeCopy(szFolder, szLocation);
     RemoveFileName(szFolder);
   }
-  pfnShellExecute(nullptr, "open", szLocation, szArguments, szFolder[0] != '\0' ? szFolder : nullptr,
-                  ShowCommandOf(texts.dwFlags));
+  ShellOpen(pfnShellExecuteEx, szLocation, szArguments, szFolder[0] != '\0' ? szFolder : nullptr,
+            ShowCommandOf(texts.dwFlags));
   return 1;
 }
 
@@ -261,12 +295,11 @@ DWORD WINAPI OpenFolder_Execute(LPVOID lpActionData) {
   char szFolder[MAX_PATH];
   if (!CopyUnquoted(szFolder, texts.lpszFirst)) return 1;
 
-  const ShellApartment apartment;
-  UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
-  if (!shell) return 1;
-  auto pfnShellExecute = GetShellFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");
-  if (pfnShellExecute == nullptr) return 1;
-  pfnShellExecute(nullptr, "open", szFolder, nullptr, nullptr, ShowCommandOf(texts.dwFlags));
+  const ShellSession session;
+  if (session.Shell() == nullptr) return 1;
+  auto pfnShellExecuteEx = GetShellFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
+  if (pfnShellExecuteEx == nullptr) return 1;
+  ShellOpen(pfnShellExecuteEx, szFolder, nullptr, nullptr, ShowCommandOf(texts.dwFlags));
   return 1;
 }
 
@@ -279,11 +312,10 @@ DWORD WINAPI OpenDoc_Execute(LPVOID lpActionData) {
   char szStartIn[MAX_PATH];
   if (!CopyUnquoted(szStartIn, texts.lpszSecond)) szStartIn[0] = '\0';
 
-  const ShellApartment apartment;
-  UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
-  if (!shell) return 1;
-  auto pfnShellExecute = GetShellFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");
-  if (pfnShellExecute == nullptr) return 1;
-  pfnShellExecute(nullptr, "open", szDocument, nullptr, szStartIn, ShowCommandOf(texts.dwFlags));
+  const ShellSession session;
+  if (session.Shell() == nullptr) return 1;
+  auto pfnShellExecuteEx = GetShellFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
+  if (pfnShellExecuteEx == nullptr) return 1;
+  ShellOpen(pfnShellExecuteEx, szDocument, nullptr, szStartIn, ShowCommandOf(texts.dwFlags));
   return 1;
 }

@@ -31,6 +31,11 @@ extern HWND g_hExecutorWindow;
 extern char g_szDataFilePath[MAX_PATH];
 extern UINT g_uTaskbarCreatedMessage;
 
+// A shortcut to a file on an empty removable drive must not bring up the system's "no disk"
+// box, which would wait for the user on an action's thread: the system's critical-error
+// boxes are switched off for the whole executor, the other error mode flags kept.
+void SetExecutorErrorMode() noexcept;
+
 // --- executors table (executors.cpp) ---
 using ExecutorOperation = DWORD(WINAPI*)(LPVOID lpActionData);
 
@@ -61,17 +66,41 @@ extern DWORD g_dwDataFileCopySize;
 // value plus one terminator for each of the at most eight texts of a layout.
 inline constexpr std::size_t kActionDataPadding = 16;
 
+struct RecordView;
+
+// Registers hot keys: the system's RegisterHotKey, replaceable so that tests can watch what
+// the executor asks of the system.
+using RegisterHotKeyProc = BOOL(WINAPI*)(HWND hWnd, int iId, UINT uModifiers, UINT uVirtualKey);
+extern RegisterHotKeyProc g_pfnRegisterHotKey;
+// MOD_NOREPEAT (Windows 7 and later): a held key reports one press, not one per repeat.
+inline constexpr UINT kModNoRepeat = 0x4000;
+
 void LoadHotKeys() noexcept;
 void UnloadHotKeys() noexcept;
-void ExecuteHotKey(std::uint32_t dwRecordNumber) noexcept;
+// Runs the record's action for a WM_HOTKEY: the identifier (wParam) is the record number, and
+// the combination (lParam: modifiers in the low word, virtual key in the high word) must be
+// the record's own.
+void ExecuteHotKey(std::uint32_t dwRecordNumber, LPARAM lCombination) noexcept;
+// Whether a record's action is meant to repeat while its key is held (volume, seeking).
+[[nodiscard]] bool WantsKeyRepeat(const RecordView& view) noexcept;
 void ReloadRequest() noexcept;
 void LoadRequest() noexcept;
 void UnloadRequest() noexcept;
 
 // --- tray icon and settings program (tray.cpp) ---
+// The timer on the executor's window that tries the tray icon again while the shell refuses it.
+inline constexpr UINT_PTR kTrayRetryTimer = 1;
+inline constexpr UINT kTrayRetryIntervalMs = 1000;
+inline constexpr UINT kTrayRetryLimit = 180;  // three minutes of log-on
+
 [[nodiscard]] bool IsTrayIconVisible() noexcept;
+// Adds the icon; when the shell refuses it (still starting at log-on), tries again on the
+// retry timer until it takes the icon or the tries run out. Always 1.
 int AddTrayIcon(HWND hWnd) noexcept;
+// Deletes the icon and stops any retry.
 void DeleteTrayIcon(HWND hWnd) noexcept;
+// WM_TIMER of the retry timer.
+void RetryTrayIcon(HWND hWnd) noexcept;
 void ShowTrayMenu(HWND hWnd) noexcept;
 void ProcessTrayMenuCommand(HWND hWnd, UINT uId) noexcept;
 void StartSettingsProgram() noexcept;

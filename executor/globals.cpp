@@ -6,3 +6,8 @@ HINSTANCE g_hExecutorInstance = nullptr;
 HWND g_hExecutorWindow = nullptr;
 char g_szDataFilePath[MAX_PATH] = {};
 UINT g_uTaskbarCreatedMessage = 0;
+
+void SetExecutorErrorMode() noexcept {
+  const UINT uErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+  (void)SetErrorMode(uErrorMode | SEM_FAILCRITICALERRORS);
+}

@@ -3,12 +3,16 @@
 #include <cstring>
 
 #include "executor.h"
+#include "actions/tools_handle.h"
 #include "store/filename.h"
 #include "store/textutil.h"
 
 namespace {
 
 constexpr char kSampleFileName[] = "Sample.dat";
+// Held for the executor's life: two executors started at the same instant both find no
+// window, but only one of them can create this. "Local\\": one per logon session.
+constexpr char kInstanceMutexName[] = "Local\\{2612899F-4366-4206-9560-7AF745F110B0}";
 constexpr char kUnloadSwitch[] = " -u";
 
 // The whole command line (program name included), so that " -u" is found with its space
@@ -67,8 +71,8 @@ LRESULT MainWnd_WM_DESTROY(HWND hWnd) noexcept {
   return 0;
 }
 
-LRESULT MainWnd_WM_HOTKEY(WPARAM wParam) noexcept {
-  ExecuteHotKey(static_cast<std::uint32_t>(wParam));
+LRESULT MainWnd_WM_HOTKEY(WPARAM wParam, LPARAM lParam) noexcept {
+  ExecuteHotKey(static_cast<std::uint32_t>(wParam), lParam);
   return 0;
 }
 
@@ -123,7 +127,7 @@ LRESULT CALLBACK MainWnd_WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
       return MainWnd_WM_DESTROY(hWnd);
     case WM_HOTKEY:
-      return MainWnd_WM_HOTKEY(wParam);
+      return MainWnd_WM_HOTKEY(wParam, lParam);
     case WM_TRAYNOTIFY:
       return MainWnd_WM_TRAYNOTIFY(hWnd, lParam);
     case WM_DATAFILEUPDATED:
@@ -134,6 +138,12 @@ LRESULT CALLBACK MainWnd_WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
       return MainWnd_WM_UNREGISTERHOTKEYS();
     case WM_TRAYICONCHANGED:
       return MainWnd_WM_TRAYICONCHANGED(hWnd);
+    case WM_TIMER:
+      if (wParam == kTrayRetryTimer) {
+        RetryTrayIcon(hWnd);
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -166,6 +176,12 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR /*lpC
     return 0;
   }
   if (hRunning != nullptr) return 0;
+  // The window search leaves a moment between the search and the window; the mutex closes it.
+  // (A mutex that cannot be made for another reason leaves the window search on guard.)
+  UniqueKernelHandle hInstanceMutex(CreateMutexA(nullptr, FALSE, kInstanceMutexName));
+  const DWORD dwMutexError = GetLastError();
+  if (dwMutexError == ERROR_ALREADY_EXISTS || (!hInstanceMutex && dwMutexError == ERROR_ACCESS_DENIED)) return 0;
+  SetExecutorErrorMode();
 
   g_hExecutorInstance = hInstance;
   if (!InitExecutorsTable()) return 0;

@@ -25,17 +25,52 @@ static_assert(kNotifyIconDataSize == 88);
 
 using ShellNotifyIconProc = BOOL(WINAPI*)(DWORD dwMessage, NOTIFYICONDATAA* lpData);
 
+enum class TrayAnswer { NoTray, Refused, Done };
+
 // shell32 is loaded only for the call: the executor runs from log-on, possibly before
 // the shell is there, and must go on without a tray when the entry cannot be found.
-void CallShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* lpData) noexcept {
+TrayAnswer CallShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* lpData) noexcept {
   UniqueLibrary hShell(LoadLibraryA("shell32.dll"));
-  if (!hShell) return;
+  if (!hShell) return TrayAnswer::NoTray;
   const FARPROC lpProc = GetProcAddress(hShell.Get(), "Shell_NotifyIcon");
-  if (lpProc == nullptr) return;
+  if (lpProc == nullptr) return TrayAnswer::NoTray;
   ShellNotifyIconProc pfnNotify;
   static_assert(sizeof pfnNotify == sizeof lpProc);
   std::memcpy(&pfnNotify, &lpProc, sizeof pfnNotify);
-  (void)pfnNotify(dwMessage, lpData);
+  return pfnNotify(dwMessage, lpData) ? TrayAnswer::Done : TrayAnswer::Refused;
+}
+
+// Tries left for the icon while the shell refuses it; 0 when no retry is running.
+UINT gs_uTrayTriesLeft = 0;
+
+void StopTrayRetry(HWND hWnd) noexcept {
+  if (gs_uTrayTriesLeft != 0) (void)KillTimer(hWnd, kTrayRetryTimer);
+  gs_uTrayTriesLeft = 0;
+}
+
+const char* CurrentTrayTip() noexcept;
+
+// One attempt to put the icon into the notification area: true when it is there now.
+bool TryAddTrayIcon(HWND hWnd, bool* lpbNoTray) noexcept {
+  UniqueIcon hIcon(static_cast<HICON>(LoadImageA(g_hExecutorInstance, MAKEINTRESOURCEA(IDI_EXECUTOR), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), 0)));
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = kNotifyIconDataSize;
+  nid.hWnd = hWnd;
+  nid.uID = 0;
+  nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  nid.uCallbackMessage = WM_TRAYNOTIFY;
+  nid.hIcon = hIcon.Get();
+  // The first form of the structure holds 64 characters of tip.
+  (void)SafeCopy(nid.szTip, 64, CurrentTrayTip());
+  // The shell keeps its own copy of the icon; ours goes when this function returns.
+  const TrayAnswer answer = CallShellNotifyIcon(NIM_ADD, &nid);
+  *lpbNoTray = answer == TrayAnswer::NoTray;
+  if (answer != TrayAnswer::Refused) return answer == TrayAnswer::Done;
+  // The shell also refuses an icon it already shows; then there is nothing to retry.
+  nid.uFlags = 0;
+  return CallShellNotifyIcon(NIM_MODIFY, &nid) == TrayAnswer::Done;
 }
 
 // Two reasons to hold no hot key, kept apart so that neither ends the other's: the user's
@@ -54,7 +89,7 @@ void UpdateTrayTip(HWND hWnd) noexcept {
   nid.uFlags = NIF_TIP;
   (void)SafeCopy(nid.szTip, 64, CurrentTrayTip());
   // Fails harmlessly when the icon is hidden; AddTrayIcon takes the same tip later.
-  CallShellNotifyIcon(NIM_MODIFY, &nid);
+  (void)CallShellNotifyIcon(NIM_MODIFY, &nid);
 }
 
 }  // namespace
@@ -100,29 +135,40 @@ bool IsTrayIconVisible() noexcept {
 }
 
 int AddTrayIcon(HWND hWnd) noexcept {
-  UniqueIcon hIcon(static_cast<HICON>(LoadImageA(g_hExecutorInstance, MAKEINTRESOURCEA(IDI_EXECUTOR), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), 0)));
-  NOTIFYICONDATAA nid{};
-  nid.cbSize = kNotifyIconDataSize;
-  nid.hWnd = hWnd;
-  nid.uID = 0;
-  nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  nid.uCallbackMessage = WM_TRAYNOTIFY;
-  nid.hIcon = hIcon.Get();
-  // The first form of the structure holds 64 characters of tip.
-  (void)SafeCopy(nid.szTip, 64, CurrentTrayTip());
-  // The shell keeps its own copy of the icon; ours goes when this function returns.
-  CallShellNotifyIcon(NIM_ADD, &nid);
+  bool bNoTray = false;
+  if (TryAddTrayIcon(hWnd, &bNoTray) || bNoTray) {
+    // Without the tray function there is nothing to wait for.
+    StopTrayRetry(hWnd);
+    return 1;
+  }
+  // At log-on the shell may not take icons yet: ask again in a moment.
+  if (gs_uTrayTriesLeft == 0 && SetTimer(hWnd, kTrayRetryTimer, kTrayRetryIntervalMs, nullptr) != 0) {
+    gs_uTrayTriesLeft = kTrayRetryLimit;
+  }
   return 1;
 }
 
+void RetryTrayIcon(HWND hWnd) noexcept {
+  if (gs_uTrayTriesLeft == 0) {
+    (void)KillTimer(hWnd, kTrayRetryTimer);
+    return;
+  }
+  --gs_uTrayTriesLeft;
+  bool bNoTray = false;
+  const bool bDone = TryAddTrayIcon(hWnd, &bNoTray) || bNoTray;
+  if (bDone || gs_uTrayTriesLeft == 0) {
+    (void)KillTimer(hWnd, kTrayRetryTimer);
+    gs_uTrayTriesLeft = 0;
+  }
+}
+
 void DeleteTrayIcon(HWND hWnd) noexcept {
+  StopTrayRetry(hWnd);
   NOTIFYICONDATAA nid{};
   nid.cbSize = kNotifyIconDataSize;
   nid.hWnd = hWnd;
   nid.uID = 0;
-  CallShellNotifyIcon(NIM_DELETE, &nid);
+  (void)CallShellNotifyIcon(NIM_DELETE, &nid);
 }
 
 void ShowTrayMenu(HWND hWnd) noexcept {

@@ -59,7 +59,7 @@ LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
       HANDLE h = CreateThread(nullptr, 0, Entered_Execute, nullptr, 0, nullptr);
       if (h) CloseHandle(h);
     } else {
-      ExecuteHotKey(static_cast<std::uint32_t>(wParam));
+      ExecuteHotKey(static_cast<std::uint32_t>(wParam), lParam);
     }
     return 0;
   }

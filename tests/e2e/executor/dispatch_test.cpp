@@ -76,7 +76,7 @@ bool WaitForObserved(std::size_t count) {
 
 LRESULT CALLBACK TestWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_HOTKEY) {
-    ExecuteHotKey(static_cast<std::uint32_t>(wParam));
+    ExecuteHotKey(static_cast<std::uint32_t>(wParam), lParam);
     return 0;
   }
   return DefWindowProcA(hWnd, uMsg, wParam, lParam);
@@ -184,7 +184,7 @@ TEST_F(DispatchTest, PressRunsTheRecordsTypeWithAZeroPaddedCopyOfItsActionData) 
   ASSERT_NE(g_lpDataFileCopy, nullptr);
   gs_cbToRead = data2.size() + kActionDataPadding;
 
-  ExecuteHotKey(2);
+  ExecuteHotKey(2, MAKELPARAM(kMods, VK_F7));
   ASSERT_TRUE(WaitForObserved(1));
   const Observed& o = gs_observed[0];
   std::vector<std::uint8_t> expected = data2;
@@ -219,7 +219,7 @@ TEST_F(DispatchTest, CDAudioRunsOnTheWindowThread) {
   WriteFileBytes(g_szDataFilePath, BuildDataFile({{"cd", 1, kMods, VK_F5, GUID_CDAUDIO, {3, 0, 0, 0}}}));
   LoadHotKeys();
   gs_cbToRead = 4;
-  ExecuteHotKey(0);
+  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F5));
   // Already done when the dispatch returns.
   ASSERT_EQ(ObservedCount(), 1u);
   EXPECT_EQ(gs_observed[0].threadId, GetCurrentThreadId());
@@ -232,7 +232,7 @@ TEST_F(DispatchTest, RunningOperationKeepsItsDataAcrossUnloadAndReload) {
   g_pExecutorsTable[kTypeStartProgram].pfnExecute = Waiting_Execute;
   LoadHotKeys();
   gs_cbToRead = data.size();
-  ExecuteHotKey(0);
+  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F5));
   ASSERT_EQ(WaitForSingleObject(gs_hEntered, 5000), WAIT_OBJECT_0);
   // The file changes and the held copy is dropped and re-read while the operation waits.
   WriteFileBytes(g_szDataFilePath, BuildDataFile({{"q", 1, kMods, VK_F5, GUID_STARTPROGRAM,
@@ -251,8 +251,8 @@ TEST_F(DispatchTest, ShortOrEmptyActionDataReadsAsZeros) {
                                                   {"t", 1, kMods, VK_F6, GUID_SENDEMAIL, {}}}));
   LoadHotKeys();
   gs_cbToRead = kActionDataPadding;
-  ExecuteHotKey(0);
-  ExecuteHotKey(1);
+  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F5));
+  ExecuteHotKey(1, MAKELPARAM(kMods, VK_F6));
   ASSERT_TRUE(WaitForObserved(2));
   std::vector<std::uint8_t> one(kActionDataPadding, 0);
   one[0] = 2;
@@ -269,9 +269,9 @@ TEST_F(DispatchTest, UnknownTypeRegistersButDoesNothing) {
   WriteFileBytes(g_szDataFilePath, BuildDataFile({{"u", 1, kMods, VK_F8, unknown, {0, 0, 0, 0}}}));
   LoadHotKeys();
   EXPECT_TRUE(IsTaken(kMods, VK_F8));
-  ExecuteHotKey(0);
-  ExecuteHotKey(1);       // no such record
-  ExecuteHotKey(0xFFFFFFFFu);
+  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F8));
+  ExecuteHotKey(1, MAKELPARAM(kMods, VK_F8));  // no such record
+  ExecuteHotKey(0xFFFFFFFFu, MAKELPARAM(kMods, VK_F8));
   Sleep(100);
   EXPECT_EQ(ObservedCount(), 0u);
 }
@@ -315,6 +315,137 @@ TEST_F(DispatchTest, HugeRecordCountUnloadsAtOnce) {
   EXPECT_TRUE(IsTaken(kMods, VK_F5));
   UnloadHotKeys();  // would make four billion calls if it trusted the count
   EXPECT_FALSE(IsTaken(kMods, VK_F5));
+}
+
+TEST_F(DispatchTest, PressRunsOnlyWhenItsKeysAreTheRecordsOwn) {
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENFOLDER, {1, 0, 0, 0, 'a', 0}},
+                                                  {"b", 1, MOD_WIN | MOD_SHIFT, 'B', GUID_OPENFOLDER,
+                                                   {2, 0, 0, 0, 'b', 0}}}));
+  LoadHotKeys();
+  gs_cbToRead = 6;
+  // Identifier 1 with the keys of record 0, with one modifier more or less, with no keys.
+  for (LPARAM lKeys : {MAKELPARAM(kMods, VK_F5), MAKELPARAM(MOD_WIN, 'B'), MAKELPARAM(MOD_WIN | MOD_SHIFT | MOD_ALT, 'B'),
+                       MAKELPARAM(MOD_WIN | MOD_SHIFT, 'C'), LPARAM{0}}) {
+    ExecuteHotKey(1, lKeys);
+  }
+  Sleep(100);
+  EXPECT_EQ(ObservedCount(), 0u);
+  ExecuteHotKey(1, MAKELPARAM(MOD_WIN | MOD_SHIFT, 'B'));
+  ASSERT_TRUE(WaitForObserved(1));
+  EXPECT_EQ(gs_observed[0].bytes, (std::vector<std::uint8_t>{2, 0, 0, 0, 'b', 0}));
+}
+
+// ---- registration: no repeats for actions that must run once per press ---------------------
+
+struct Registration {
+  int iId;
+  UINT uModifiers;
+  UINT uVirtualKey;
+};
+std::vector<Registration> gs_registrations;
+bool gs_bRefuseNoRepeat = false;
+
+BOOL WINAPI RecordingRegisterHotKey(HWND hWnd, int iId, UINT uModifiers, UINT uVirtualKey) {
+  gs_registrations.push_back({iId, uModifiers, uVirtualKey});
+  // A system before Windows 7 does not know the flag and refuses it as a bad parameter.
+  if (gs_bRefuseNoRepeat && (uModifiers & 0x4000) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return RegisterHotKey(hWnd, iId, uModifiers, uVirtualKey);
+}
+
+class RegistrationTest : public DispatchTest {
+ protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    gs_registrations.clear();
+    gs_bRefuseNoRepeat = false;
+    g_pfnRegisterHotKey = RecordingRegisterHotKey;
+  }
+  void TearDown() override {
+    g_pfnRegisterHotKey = RegisterHotKey;
+    DispatchTest::TearDown();
+  }
+};
+
+// Volume, and a player's seeking, go on while the key is held; every other action runs once
+// per press however long the key is held.
+struct RepeatCase {
+  const char* name;
+  Guid type;
+  std::uint32_t value;
+  bool repeats;
+};
+const RepeatCase kRepeatCases[] = {
+    {"Raise Volume", GUID_VOLUMECONTROL, 0 + 10 * 256, true},
+    {"Lower Volume", GUID_VOLUMECONTROL, 1 + 10 * 256, true},
+    {"Winamp Forward 5 sec", GUID_WINAMP, 7, true},
+    {"Winamp Back 5 sec", GUID_WINAMP, 8, true},
+    {"Winamp Next", GUID_WINAMP, 4, false},
+    {"Winamp Play/Pause", GUID_WINAMP, 0, false},
+    {"WMP Rewind", GUID_WMPCONTROL, 4, true},
+    {"WMP Fast Forward", GUID_WMPCONTROL, 5, true},
+    {"WMP Skip Forward", GUID_WMPCONTROL, 3, false},
+    {"Sound On/Off Toggle", GUID_SOUNDONOFF, 0, false},
+    {"Start Program", GUID_STARTPROGRAM, 4, false},
+    {"Shutdown", GUID_SHUTDOWN, 0, false},
+    {"Eject CD", GUID_CDAUDIO, 1, false},
+};
+
+std::vector<TestRecord> RepeatCaseRecords() {
+  std::vector<TestRecord> records;
+  for (std::size_t i = 0; i < std::size(kRepeatCases); ++i) {
+    const std::uint32_t v = kRepeatCases[i].value;
+    records.push_back({kRepeatCases[i].name, 1, MOD_CONTROL | MOD_ALT, static_cast<std::uint32_t>(VK_F1 + i),
+                       kRepeatCases[i].type,
+                       {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), 0, 0}});
+  }
+  return records;
+}
+
+TEST_F(RegistrationTest, OnlyVolumeAndSeekingKeepTheKeyRepeat) {
+  WriteFileBytes(g_szDataFilePath, BuildDataFile(RepeatCaseRecords()));
+  LoadHotKeys();
+  ASSERT_EQ(gs_registrations.size(), std::size(kRepeatCases));
+  for (std::size_t i = 0; i < std::size(kRepeatCases); ++i) {
+    const Registration& r = gs_registrations[i];
+    EXPECT_EQ(r.iId, static_cast<int>(i));
+    EXPECT_EQ(r.uModifiers, (MOD_CONTROL | MOD_ALT) | (kRepeatCases[i].repeats ? 0u : 0x4000u)) << kRepeatCases[i].name;
+    EXPECT_EQ(r.uVirtualKey, static_cast<UINT>(VK_F1 + i));
+  }
+  // The file keeps the modifiers as stored, and a press reports them without the flag.
+  EXPECT_TRUE(IsTaken(MOD_CONTROL | MOD_ALT, VK_F1 + 10));
+  gs_cbToRead = 4;
+  ExecuteHotKey(10, MAKELPARAM(MOD_CONTROL | MOD_ALT, VK_F1 + 10));
+  ASSERT_TRUE(WaitForObserved(1));
+}
+
+TEST_F(RegistrationTest, SystemThatRefusesNoRepeatGetsThePlainCall) {
+  gs_bRefuseNoRepeat = true;
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"p", 1, kMods, VK_F5, GUID_STARTPROGRAM, {4, 0, 0, 0}}}));
+  LoadHotKeys();
+  ASSERT_EQ(gs_registrations.size(), 2u);
+  EXPECT_EQ(gs_registrations[0].uModifiers, kMods | 0x4000u);
+  EXPECT_EQ(gs_registrations[1].uModifiers, kMods);
+  EXPECT_EQ(gs_registrations[1].uVirtualKey, static_cast<UINT>(VK_F5));
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+}
+
+TEST_F(RegistrationTest, CombinationTakenByAnotherProgramIsTriedOnce) {
+  ASSERT_TRUE(RegisterHotKey(nullptr, 0x7001, kMods, VK_F9));
+  WriteFileBytes(g_szDataFilePath, BuildDataFile({{"p", 1, kMods, VK_F9, GUID_STARTPROGRAM, {4, 0, 0, 0}}}));
+  LoadHotKeys();
+  UnregisterHotKey(nullptr, 0x7001);
+  ASSERT_EQ(gs_registrations.size(), 1u);
+  EXPECT_EQ(gs_registrations[0].uModifiers, kMods | 0x4000u);
+}
+
+TEST(ExecutorProcess, CriticalErrorBoxesAreOffAndOtherFlagsKept) {
+  const UINT uBefore = SetErrorMode(SEM_NOGPFAULTERRORBOX);
+  SetExecutorErrorMode();
+  const UINT uAfter = SetErrorMode(uBefore);
+  EXPECT_EQ(uAfter, static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX));
 }
 
 // ---- the tray menu, shown by the executor's own code on the test's window ------------------

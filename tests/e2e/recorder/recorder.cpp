@@ -8,6 +8,7 @@
 //   cwd=<current folder>
 //   startflags=<STARTUPINFO.dwFlags, hex>
 //   show=<STARTUPINFO.wShowWindow, decimal>
+//   errormode=<the error mode it was started with, hex>
 //   [end]
 // The log is the file named by the environment variable TAVRIN_RECORDER_LOG, or else the
 // module's own path with ".log" in place of ".exe" (so a copy named tavrin.exe writes
@@ -18,6 +19,8 @@
 //   --rec-hidden          keep a window open, but never show it
 //   --rec-title=<text>    the window's title (up to the next space); default "Recorder <pid>"
 //   --rec-hotkey=<hex>    the hot key the window starts with (as WM_SETHOTKEY takes it)
+//   --rec-hang=<name>     once the window is shown, stop answering messages (a hung program)
+//                         until the named event is set
 // The window logs, one line each:
 //   sethotkey pid=<pid> value=0x<wParam, 4 hex digits>
 //   gethotkey pid=<pid> value=0x<the hot key it answered>
@@ -82,11 +85,14 @@ void RecordStart() {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   ::GetStartupInfoA(&si);
+  // Reading the error mode means setting it; it is put back at once.
+  const UINT uErrorMode = ::SetErrorMode(0);
+  ::SetErrorMode(uErrorMode);
   static char block[8192];
   int n = std::snprintf(block, sizeof block,
-                        "[start]\npid=%lu\nexe=%s\ncmdline=%s\ncwd=%s\nstartflags=0x%lx\nshow=%u\n[end]\n",
+                        "[start]\npid=%lu\nexe=%s\ncmdline=%s\ncwd=%s\nstartflags=0x%lx\nshow=%u\nerrormode=0x%x\n[end]\n",
                         ::GetCurrentProcessId(), exe, ::GetCommandLineA(), cwd, si.dwFlags,
-                        static_cast<unsigned>(si.wShowWindow));
+                        static_cast<unsigned>(si.wShowWindow), uErrorMode);
   if (n > 0) AppendToLog(block, static_cast<std::size_t>(n) < sizeof block ? static_cast<std::size_t>(n) : sizeof block - 1);
 }
 
@@ -160,6 +166,15 @@ int RunWindow(HINSTANCE hInstance, const char* cmdline, bool visible, int nCmdSh
   }
   // The show command the starter asked for reaches the first ShowWindow as nCmdShow.
   if (visible) ::ShowWindow(hwnd, nCmdShow);
+  char hang[128];
+  if (FindOption(cmdline, "--rec-hang=", hang, sizeof hang) != nullptr) {
+    ::UpdateWindow(hwnd);
+    HANDLE hEvent = ::CreateEventA(nullptr, TRUE, FALSE, hang);
+    if (hEvent != nullptr) {
+      ::WaitForSingleObject(hEvent, INFINITE);
+      ::CloseHandle(hEvent);
+    }
+  }
   MSG m;
   while (::GetMessageA(&m, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&m);
