@@ -57,6 +57,19 @@ TEST_F(ExecutorTest, PressWhoseKeysBelongToAnotherShortcutRunsNothing) {
   EXPECT_NE(lines[0].find("second"), std::string::npos) << lines[0];
 }
 
+// The settings program's reload request, sent from a thread of its own.
+struct ReloadSender {
+  HWND hwnd;
+  std::atomic<bool> done;
+  static DWORD WINAPI Main(LPVOID p) {
+    auto* self = static_cast<ReloadSender*>(p);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(self->hwnd, WM_DATAFILEUPDATED, 0, 0, SMTO_NORMAL, 30000, &result);
+    self->done = true;
+    return 0;
+  }
+};
+
 TEST_F(ExecutorTest, PressQueuedBehindAReloadThatDeletedItsShortcutRunsNothing) {
   CopyRecorder(m_folder, "recorder.exe");
   const std::string log = m_folder + "recorder.log";
@@ -72,28 +85,15 @@ TEST_F(ExecutorTest, PressQueuedBehindAReloadThatDeletedItsShortcutRunsNothing) 
   ASSERT_NE(SuspendThread(hThread), static_cast<DWORD>(-1));
   ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 0, MAKELPARAM(kMods, VK_F5)));
   WriteData(BuildDataFile({RecorderRecord("renumbered", VK_F6), RecorderRecord("sentinel", VK_F7)}));
-  std::atomic<bool> reloaded{false};
-  struct Reload {
-    HWND hwnd;
-    std::atomic<bool>* done;
-  } reload{hwnd, &reloaded};
-  HANDLE hSender = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        auto* r = static_cast<Reload*>(p);
-        DWORD_PTR result = 0;
-        SendMessageTimeoutA(r->hwnd, WM_DATAFILEUPDATED, 0, 0, SMTO_NORMAL, 30000, &result);
-        *r->done = true;
-        return 0;
-      },
-      &reload, 0, nullptr);
+  ReloadSender reload{hwnd, false};
+  HANDLE hSender = CreateThread(nullptr, 0, ReloadSender::Main, &reload, 0, nullptr);
   ASSERT_NE(hSender, nullptr);
   Sleep(200);  // the sent message is waiting too
   ResumeThread(hThread);
   CloseHandle(hThread);
   EXPECT_EQ(WaitForSingleObject(hSender, 30000), WAIT_OBJECT_0);
   CloseHandle(hSender);
-  ASSERT_TRUE(reloaded);
+  ASSERT_TRUE(reload.done);
 
   // After the press has been handled, the sentinel shows that the executor goes on.
   ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 1, MAKELPARAM(kMods, VK_F7)));
