@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../win/action_type_guids.h"
 #include "datafile_builder.h"
 #include "execute.h"
 #include "executor.h"
@@ -145,11 +146,16 @@ class DispatchTest : public ::testing::Test {
 };
 
 TEST(ExecutorsTable, HoldsTheTwentyFiveTypesInRegistryOrder) {
+  // The text form reads into the layout of the data file.
+  const Guid signature = ExpectedGuid("{F0163258-DDAE-4800-A729-A5FDF8FE2993}");
+  const std::uint8_t signatureBytes[16] = {0x58, 0x32, 0x16, 0xF0, 0xAE, 0xDD, 0x00, 0x48,
+                                           0xA7, 0x29, 0xA5, 0xFD, 0xF8, 0xFE, 0x29, 0x93};
+  ASSERT_EQ(std::memcmp(&signature, signatureBytes, 16), 0);
   EXPECT_EQ(GetNumberOfExecutors(), 25u);
   for (UINT i = 0; i < 25; ++i) {
     EXECUTOR_ENTRY entry{};
     ASSERT_EQ(GetExecutorData(&entry, i), 1) << i;
-    EXPECT_TRUE(GuidEqual(entry.guidActionType, *g_arrActionTypeInfo[i].guid)) << g_arrActionTypeInfo[i].name;
+    EXPECT_TRUE(GuidEqual(entry.guidActionType, ExpectedGuid(kExpectedActionTypes[i].guid))) << kExpectedActionTypes[i].name;
     EXPECT_NE(entry.pfnExecute, nullptr);
   }
   EXECUTOR_ENTRY untouched{};
@@ -164,7 +170,7 @@ TEST(ExecutorsTable, FindsEveryTypeAndNothingElse) {
     ASSERT_EQ(InitExecutorsTable(), 1);
   }
   ASSERT_EQ(g_uNumberOfExecutors, 25u);
-  for (int i = 0; i < 25; ++i) EXPECT_EQ(FindExecutorIndex(*g_arrActionTypeInfo[i].guid), i);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(FindExecutorIndex(ExpectedGuid(kExpectedActionTypes[i].guid)), i);
   Guid other = GUID_STARTPROGRAM;
   other.Data4[7] ^= 1;
   EXPECT_EQ(FindExecutorIndex(other), -1);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../action_type_guids.h"
 #include "actions/objects.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
@@ -82,9 +83,9 @@ TEST_F(Registry, TablesHoldTheCatalogueInOrder) {
   ASSERT_EQ(g_dwNumberOfGroups, 7u);
   for (int i = 0; i < kNumberOfActionTypes; ++i) {
     const HOTKEY_OBJECT& entry = g_pHotKeyObjectsTable[i];
-    SCOPED_TRACE(g_arrActionTypeInfo[i].name);
-    EXPECT_TRUE(GuidEqual(entry.guidObject, *g_arrActionTypeInfo[i].guid));
-    EXPECT_TRUE(GuidEqual(entry.guidGroup, g_arrActionGroupInfo[g_arrActionTypeInfo[i].group].guid));
+    SCOPED_TRACE(kExpectedActionTypes[i].name);
+    EXPECT_TRUE(GuidEqual(entry.guidObject, ExpectedGuid(kExpectedActionTypes[i].guid))) << kExpectedActionTypes[i].guid;
+    EXPECT_TRUE(GuidEqual(entry.guidGroup, ExpectedGuid(kExpectedActionTypes[i].group))) << kExpectedActionTypes[i].group;
     EXPECT_NE(entry.pfnGetActionText, nullptr);
     EXPECT_NE(entry.pfnGetRecommendedIcon, nullptr);
     EXPECT_NE(entry.pfnGetRecommendedDescription, nullptr);
@@ -95,14 +96,17 @@ TEST_F(Registry, TablesHoldTheCatalogueInOrder) {
   struct GroupRow {
     const char* name;
     int iconIndex;
+    const char* guid;
   };
-  const GroupRow groups[] = {{"Internet", -103},   {"Window Control", -104}, {"Display", -105},
-                             {"Multimedia", -128}, {"Text", -129},           {"Windows Shell", -137},
-                             {"System", -142}};
+  const GroupRow groups[] = {{"Internet", -103, kInternetGroup},     {"Window Control", -104, kWindowControlGroup},
+                             {"Display", -105, kDisplayGroup},       {"Multimedia", -128, kMultimediaGroup},
+                             {"Text", -129, kTextGroup},             {"Windows Shell", -137, kWindowsShellGroup},
+                             {"System", -142, kSystemGroup}};
   for (DWORD i = 0; i < 7; ++i) {
     const ACTION_GROUP& group = g_arrGroups[i];
     EXPECT_STREQ(group.szName, groups[i].name);
     EXPECT_EQ(group.iIconIndex, groups[i].iconIndex) << groups[i].name;
+    EXPECT_TRUE(GuidEqual(group.guidGroup, ExpectedGuid(groups[i].guid))) << groups[i].name;
     EXPECT_STREQ(group.szIconFile, "");
     EXPECT_TRUE(GuidIsNull(group.guidParent));
     EXPECT_EQ(FindGroupIndex(group.guidGroup), static_cast<int>(i));
