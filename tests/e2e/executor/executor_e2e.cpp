@@ -179,6 +179,32 @@ TEST_F(ExecutorTest, RegistersEnabledRecordsAndFollowsSuspendAndResume) {
   EXPECT_TRUE(IsTaken(kMods, VK_F9));
 }
 
+// Any nonzero enabled flag means enabled: the settings program writes 1, but other tools
+// and older files may hold other values.
+TEST_F(ExecutorTest, AnyNonzeroEnabledFlagRegistersTheKey) {
+  auto file = [](UINT vk1, UINT vk2, UINT vk3, UINT vk4) {
+    return BuildDataFile({{"one", 1, kMods, vk1, GUID_OPENURL, {0, 0, 0, 0}},
+                          {"two", 2, kMods, vk2, GUID_OPENURL, {0, 0, 0, 0}},
+                          {"high bit", 0x80000000u, kMods, vk3, GUID_OPENURL, {0, 0, 0, 0}},
+                          {"zero", 0, kMods, vk4, GUID_OPENURL, {0, 0, 0, 0}}});
+  };
+  WriteData(file(VK_F5, VK_F6, VK_F7, VK_F8));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  EXPECT_TRUE(IsTaken(kMods, VK_F6));
+  EXPECT_TRUE(IsTaken(kMods, VK_F7));
+  EXPECT_FALSE(IsTaken(kMods, VK_F8));
+
+  WriteData(file(VK_F9, VK_F10, VK_F11, VK_F12));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  EXPECT_TRUE(IsTaken(kMods, VK_F9));
+  EXPECT_TRUE(IsTaken(kMods, VK_F10));
+  EXPECT_TRUE(IsTaken(kMods, VK_F11));
+  EXPECT_FALSE(IsTaken(kMods, VK_F12));
+}
+
 TEST_F(ExecutorTest, ReloadsWhileTheSettingsProgramHoldsTheFileOpen) {
   WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
   const HWND hwnd = Start();
