@@ -104,17 +104,18 @@ void GetAssociatedIconInfo(LPCSTR lpszPath, LPSTR lpszIconFile, int* piIconIndex
     } else if (::SHGetFileInfoA(lpszPath, 0, nullptr, 0, SHGFI_EXETYPE) != 0) {
       *piIconIndex = 2;
     }
+    return;
   }
 
   const char* comma = nullptr;
   for (const char* p = szValue; *p != '\0'; p = ::CharNextA(p)) {
     if (*p == ',') comma = p;
   }
-  if (comma != nullptr) {
-    char szIconFile[kPathBufferSize];
-    SafeCopy(szIconFile, std::string_view(szValue, static_cast<std::size_t>(comma - szValue)));
-    UsableIconFile(szIconFile);
-    SafeCopy(lpszIconFile, kPathBufferSize, szIconFile);
-    *piIconIndex = static_cast<int>(std::strtol(comma + 1, nullptr, 10));
-  }
+  // A value without ",index" names the file's first icon, as the shell reads it.
+  const std::size_t cchFile = comma != nullptr ? static_cast<std::size_t>(comma - szValue) : std::strlen(szValue);
+  char szIconFile[kPathBufferSize];
+  SafeCopy(szIconFile, std::string_view(szValue, cchFile));
+  UsableIconFile(szIconFile);
+  SafeCopy(lpszIconFile, kPathBufferSize, szIconFile);
+  *piIconIndex = comma != nullptr ? static_cast<int>(std::strtol(comma + 1, nullptr, 10)) : 0;
 }

@@ -49,10 +49,11 @@ int ResolveIt(HWND hwndOwner, LPSTR lpszPath, LPSTR lpszArguments, LPSTR lpszWor
   link->Resolve(hwndOwner, SLR_ANY_MATCH);
   if (lpszPath) {
     char szTarget[kPathBufferSize] = {};
-    // The link's own path stays when the target has none to give.
-    if (SUCCEEDED(link->GetPath(szTarget, static_cast<int>(kPathBufferSize), nullptr, 0))) {
+    // The link's own path stays when the target has none to give: a link to something that is
+    // no file (a printer, the Control Panel) answers S_FALSE with an empty text.
+    if (link->GetPath(szTarget, static_cast<int>(kPathBufferSize), nullptr, 0) == S_OK) {
       szTarget[kPathBufferSize - 1] = '\0';
-      SafeCopy(lpszPath, kPathBufferSize, szTarget);
+      if (szTarget[0] != '\0') SafeCopy(lpszPath, kPathBufferSize, szTarget);
     }
   }
   if (lpszArguments) link->GetArguments(lpszArguments, static_cast<int>(kArgumentsBufferSize));

@@ -162,8 +162,10 @@ void ListView_LVN_ITEMCHANGED(const NMLISTVIEW* lpNotify) {
 void ListView_LVN_ENDLABELEDITA(const NMLVDISPINFOA* lpNotify) {
   if (!lpNotify->item.pszText || lpNotify->item.pszText[0] == '\0') return;
   char szName[256] = {};
-  // The edit box is limited to 255 characters; the copy is bounded all the same.
-  SafeCopy(szName, lpNotify->item.pszText);
+  // The edit box counts characters, the name field bytes: a long name of double-byte
+  // characters is cut where a whole character ends.
+  const std::size_t cchName = CharBoundaryLength(lpNotify->item.pszText, sizeof(szName) - 1, CP_ACP);
+  memcpy(szName, lpNotify->item.pszText, cchName);
   TrimString(szName, sizeof(szName));
   if (szName[0] == '\0') return;
   HOTKEY_RECORD* lpRecord = GetItemRecord(lpNotify->item.iItem);
@@ -192,6 +194,17 @@ void ListView_LVN_GETINFOTIPA(NMLVGETINFOTIPA* lpNotify) {
 }
 
 }  // namespace
+
+std::size_t CharBoundaryLength(const char* lpszText, std::size_t cbMax, UINT uCodePage) {
+  std::size_t cch = 0;
+  while (cch < cbMax && lpszText[cch] != '\0') {
+    const bool bLead = IsDBCSLeadByteEx(uCodePage, static_cast<BYTE>(lpszText[cch])) != FALSE;
+    const std::size_t cchChar = bLead && lpszText[cch + 1] != '\0' ? 2 : 1;
+    if (cch + cchChar > cbMax) break;
+    cch += cchChar;
+  }
+  return cch;
+}
 
 // ---- creating and filling ----------------------------------------------------------------
 

@@ -27,6 +27,11 @@ void TrackFirstPopup(HMENU hMenu, POINT pt) {
   if (hPopup) TrackPopupMenu(hPopup, TPM_RIGHTBUTTON, pt.x, pt.y, 0, g_hMainWindow, nullptr);
 }
 
+// Whether the list took the picture last time it was offered. A list that cannot show it
+// (under Wine the list view draws none) keeps its normal colours: with transparent ones
+// nothing would erase old rows, and new text would be drawn over old.
+bool gs_bBackgroundImageTaken = false;
+
 }  // namespace
 
 int ListViewContextMenu(LPARAM lPoint) {
@@ -66,7 +71,8 @@ int ItemContextMenu(LPARAM lPoint) {
 }
 
 int UpdateListViewColors() {
-  const COLORREF crBack = g_stSettings.IsBackgroundImageVisible ? CLR_NONE : GetSysColor(COLOR_WINDOW);
+  const COLORREF crBack =
+      g_stSettings.IsBackgroundImageVisible && gs_bBackgroundImageTaken ? CLR_NONE : GetSysColor(COLOR_WINDOW);
   SendMessageA(g_hListView, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(crBack));
   SendMessageA(g_hListView, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(crBack));
   HIMAGELIST hStateImages = reinterpret_cast<HIMAGELIST>(SendMessageA(g_hListView, LVM_GETIMAGELIST, LVSIL_STATE, 0));
@@ -82,8 +88,9 @@ int SetListViewBackgroundImage() {
   } else {
     stImage.ulFlags = LVBKIF_SOURCE_NONE;
   }
+  const bool bTaken = SendMessageA(g_hListView, LVM_SETBKIMAGEA, 0, reinterpret_cast<LPARAM>(&stImage)) != 0;
+  gs_bBackgroundImageTaken = g_stSettings.IsBackgroundImageVisible && bTaken;
   UpdateListViewColors();
-  SendMessageA(g_hListView, LVM_SETBKIMAGEA, 0, reinterpret_cast<LPARAM>(&stImage));
   InvalidateRect(g_hListView, nullptr, TRUE);
   return 1;
 }

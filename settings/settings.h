@@ -119,6 +119,9 @@ int ListView_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult);
 int DeleteShortcut();
 // Reads the three column widths into the settings.
 void ReadListViewColumnWidths();
+// Bytes of the longest start of the text within cbMax bytes that ends where a character of
+// the code page ends (a double-byte character is never cut in two).
+std::size_t CharBoundaryLength(const char* lpszText, std::size_t cbMax, UINT uCodePage);
 
 // ---- toolbar (toolbar.cpp) ---------------------------------------------------------
 

@@ -391,6 +391,27 @@ TEST_F(RenameTest, RenameIsStoredTrimmedAndBlankKeepsTheName) {
   }
 }
 
+// The edit box counts characters, the name field holds 255 bytes: a name of double-byte
+// characters is cut where a whole character ends (Shift-JIS, code page 932, here).
+TEST(RenameCut, LongNamesAreCutOnACharacterBoundary) {
+  const std::string kana = "\x82\xa0";  // HIRAGANA LETTER A
+  struct Case {
+    std::string text;
+    UINT uCodePage;
+    std::size_t expected;
+  } const cases[] = {
+      {std::string(254, 'a') + kana, 932, 254},
+      {std::string(253, 'a') + kana, 932, 255},
+      {std::string(254, 'a') + kana, 1252, 255},  // single-byte: every byte is a character
+      {std::string(300, 'a'), 932, 255},
+      {"short" + kana, 932, 7},
+      {std::string(254, 'a') + "\x82", 932, 255},  // a lone lead byte at the end is a character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharBoundaryLength(c.text.c_str(), 255, c.uCodePage), c.expected) << c.text.size() << " @" << c.uCodePage;
+  }
+}
+
 TEST_F(RenameTest, DelWhileRenamingEditsTheText) {
   StartWith(FourRecords());
   HWND hEdit = BeginRename();

@@ -106,10 +106,25 @@ TEST_F(SettingsTest, InfoTipTextForFoldedAndUnfoldedItems) {
 
 // ---- background --------------------------------------------------------------------------------
 
-TEST_F(SettingsTest, BackgroundPictureSwitchesColoursAndIsOffWhenItsFileIsMissing) {
+// Wine's list view takes no background picture (LVM_SETBKIMAGEA answers FALSE): the list then
+// keeps its normal colours, with the picture still switched on in the settings and the menu.
+TEST_F(SettingsTest, BackgroundPictureTheListCannotShowKeepsTheNormalColours) {
   StartWith(FourRecords());
   EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 1u);
-  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(m_program.List(), LVM_GETBKCOLOR, 0, 0)), CLR_NONE);
+  EXPECT_TRUE(m_program.MenuState(IDC_BACKGROUND) & MF_CHECKED);
+  HWND hList = m_program.List();
+  for (UINT uCommand : {0u, UINT{IDC_VIEWLIST}, UINT{IDC_SORTBYNAME}, UINT{IDC_VIEWDETAILS}}) {
+    if (uCommand != 0) m_program.Command(uCommand);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(hList, LVM_GETBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW)) << uCommand;
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(hList, LVM_GETTEXTBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW)) << uCommand;
+  }
+  SendMessageA(m_program.Main(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(hList, LVM_GETBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(SettingsTest, BackgroundPictureSwitchesOffAndIsOffWhenItsFileIsMissing) {
+  StartWith(FourRecords());
+  EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 1u);
   m_program.Command(IDC_BACKGROUND);
   EXPECT_EQ(g_stSettings.IsBackgroundImageVisible, 0u);
   EXPECT_FALSE(m_program.MenuState(IDC_BACKGROUND) & MF_CHECKED);
@@ -152,7 +167,8 @@ TEST_F(SettingsTest, SwitchingTheBackgroundOnWithoutItsFileAsksForOne) {
   ASSERT_TRUE(e2e::WaitUntil([] { return g_stSettings.IsBackgroundImageVisible == 1; }));
   EXPECT_EQ(lstrcmpiA(g_stSettings.BackgroundImage, picture.c_str()), 0);
   EXPECT_TRUE(m_program.MenuState(IDC_BACKGROUND) & MF_CHECKED);
-  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(m_program.List(), LVM_GETBKCOLOR, 0, 0)), CLR_NONE);
+  // The list cannot show it here (see above): normal colours.
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(m_program.List(), LVM_GETBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(SettingsTest, ToolbarTogglesRecreateItAndTheStatusBarHides) {

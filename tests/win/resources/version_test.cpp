@@ -100,6 +100,11 @@ TEST_P(Program, GuiProgramsAskForCommonControlsSix) {
   EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(manifest.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+  // System DPI awareness, in the form every Windows since Vista reads and in the newer one.
+  EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+            std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">system</dpiAwareness>"),
+            std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Program, testing::ValuesIn(kPrograms),

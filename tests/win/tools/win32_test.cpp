@@ -139,6 +139,7 @@ class AssociatedIcon : public ::testing::Test {
     Register(".tavrtxt", "TavrinTest.Text", "C:\\WINDOWS\\system32\\shell32.dll,-152");
     Register(".tavrexe", "TavrinTest.Program", "%1");
     Register(".tavrnocomma", "TavrinTest.NoComma", "C:\\icons\\plain.ico");
+    Register(".tavrnocommaquoted", "TavrinTest.NoCommaQuoted", "\"C:\\Program Files\\App\\app.ico\"");
     Register(".tavrquoted", "TavrinTest.Quoted", "\"C:\\Program Files\\App\\app.exe\",2");
     Register(".tavrenv", "TavrinTest.Env", "%SystemRoot%\\system32\\shell32.dll,-152");
     std::string quotedSelf = ModulePath();
@@ -150,7 +151,8 @@ class AssociatedIcon : public ::testing::Test {
   }
   void TearDown() override {
     for (const char* key : {"TavrinTest.Text\\DefaultIcon", "TavrinTest.Program\\DefaultIcon",
-                            "TavrinTest.NoComma\\DefaultIcon", "TavrinTest.Quoted\\DefaultIcon", "TavrinTest.Env\\DefaultIcon",
+                            "TavrinTest.NoComma\\DefaultIcon", "TavrinTest.NoCommaQuoted\\DefaultIcon",
+                            "TavrinTest.NoCommaQuoted", ".tavrnocommaquoted", "TavrinTest.Quoted\\DefaultIcon", "TavrinTest.Env\\DefaultIcon",
                             "TavrinTest.SelfQuoted\\DefaultIcon", "TavrinTest.Env", "TavrinTest.SelfQuoted", "TavrinTest.Text",
                             "TavrinTest.Program", "TavrinTest.NoComma", "TavrinTest.Quoted", "TavrinTest.Empty",
                             ".tavrtxt", ".tavrexe", ".tavrnocomma", ".tavrquoted", ".tavrempty", ".tavrnoclass",
@@ -197,7 +199,9 @@ TEST_F(AssociatedIcon, Cases) {
       {selfTyped, selfTyped, 0},  // "%1" and the file has icons: the file itself
       {"C:\\docs\\README", "shell32.dll", 0},
       {"C:\\docs\\file.unknownext", "shell32.dll", 0},
-      {"C:\\docs\\plain.tavrnocomma", "shell32.dll", 0},  // no comma: nothing taken
+      // Without ",index" the whole value is the icon file, and its first icon the one.
+      {"C:\\docs\\plain.tavrnocomma", "C:\\icons\\plain.ico", 0},
+      {"C:\\docs\\x.tavrnocommaquoted", "C:\\Program Files\\App\\app.ico", 0},
       // Registered icon files may be quoted, and Windows writes its own with environment
       // variables: the icon file is one that the icon extraction can open.
       {"C:\\docs\\x.tavrquoted", "C:\\Program Files\\App\\app.exe", 2},
@@ -300,6 +304,34 @@ TEST_F(ShellLinks, Cases) {
   EXPECT_EQ(0, lstrcmpiA(target.c_str(), szPath));
   DeleteFileA(withAll.c_str());
   DeleteFileA(bare.c_str());
+}
+
+TEST_F(ShellLinks, LinkToSomethingThatIsNoFileKeepsTheLinksPath) {
+  // A link to "My Computer": the shell has no file path to give for it.
+  LPITEMIDLIST pidl = nullptr;
+  ASSERT_TRUE(SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &pidl)));
+  IShellLinkA* link = nullptr;
+  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                         reinterpret_cast<void**>(&link))));
+  link->SetIDList(pidl);
+  link->SetArguments("-x");
+  CoTaskMemFree(pidl);
+  IPersistFile* file = nullptr;
+  ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
+  const std::string linkPath = ModuleFolder() + "tools_test_computer.lnk";
+  WCHAR wsz[MAX_PATH];
+  MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wsz, MAX_PATH);
+  ASSERT_TRUE(SUCCEEDED(file->Save(wsz, TRUE)));
+  file->Release();
+  link->Release();
+
+  char szPath[MAX_PATH] = {};
+  std::memcpy(szPath, linkPath.c_str(), linkPath.size() + 1);
+  char szArgs[1024] = {};
+  EXPECT_EQ(1, ResolveIt(nullptr, szPath, szArgs, nullptr, nullptr));
+  EXPECT_STREQ(linkPath.c_str(), szPath);
+  EXPECT_STREQ("-x", szArgs);
+  DeleteFileA(linkPath.c_str());
 }
 
 // A stand-in wizard: records the buttons a page asks for. The page is a child of it and
