@@ -7,6 +7,7 @@
 
 #include "actions/objects.h"
 #include "actions/tools_handle.h"
+#include "settings/psheet.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -312,10 +313,8 @@ int ResizeMainWindowControls() {
 
 int ProcessMainWindowCommands(UINT uId) {
   switch (uId) {
-    case IDC_NEWSHORTCUT:
-    case IDC_PROPERTIES:
-      // The wizard and the property sheet are not part of this program yet.
-      return 1;
+    case IDC_NEWSHORTCUT: AddNewObject(); return 1;
+    case IDC_PROPERTIES: EditObject(); return 1;
     case IDC_DELETESHORTCUT: DeleteShortcut(); return 1;
     case IDC_RENAMESHORTCUT: EditItemText(); return 1;
     case IDC_EXIT: SendMessageA(g_hMainWindow, WM_CLOSE, 0, 0); return 1;

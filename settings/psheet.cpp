@@ -1,5 +1,21 @@
-// The wizard and the property sheet.
+// The wizard that creates a shortcut and the property sheet that edits one: the working copy
+// of the shortcut, the chain of the wizard's pages, the host of the action type's settings
+// page, the writes into the data file and the list, and the layout helpers of the pages.
 #include "settings/psheet.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "actions/objects.h"
+#include "resources/wizard_ids.h"
+#include "settings/settings.h"
+#include "store/hotkeys.h"
+#include "store/textutil.h"
+#include "store/win/records.h"
 
 HOTKEY_RECORD* g_lpstRecordToEdit = nullptr;
 void* g_lpObjectDataToEdit = nullptr;
@@ -10,19 +26,645 @@ DLGPROC g_pSettingsDialogProc = nullptr;
 UINT g_uActionSettingsPage = 0;
 int g_nRecordToEditIndex = -1;
 
-int AddNewObject() { return 0; }
-int EditObject() { return 1; }
-int OpenWizard(HOTKEY_RECORD**, void**) { return 0; }
-int OpenPropertySheet(HOTKEY_RECORD**, void**) { return 0; }
-int ApplyGeneralSettings() { return 1; }
-int ApplyKeysSettings() { return 1; }
-int ApplyActionSettings() { return 1; }
-int AddSettingsPages(HWND, int) { return 0; }
-INT_PTR CALLBACK SettingsPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-void* LoadAndModifyDialogTemplate(HINSTANCE, UINT, int, int) { return nullptr; }
-int MoveAllControls(HWND, int, int) { return 1; }
-int MoveControl(HWND, int, int, int, int, int) { return 1; }
-INT_PTR CALLBACK ActionPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-INT_PTR CALLBACK IconAndNamePageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-COLORREF GetHyperlinkColor() { return RGB(0, 0, 255); }
-HCURSOR LoadHandCursor() { return LoadCursorA(nullptr, IDC_ARROW); }
+namespace {
+
+// The item of the edited record in the shortcut list (property sheet only).
+int gs_nItemToEditIndex = -1;
+
+constexpr char kWizardTitle[] = "Keyboard Shortcut Wizard";
+constexpr char kSettingsTabTitle[] = "Settings";
+
+struct WizardPageText {
+  UINT uTemplate;
+  DLGPROC pfnProc;
+  const char* lpszHeaderTitle;
+  const char* lpszHeaderSubtitle;
+};
+// The wizard's own pages, by page index.
+const WizardPageText kWizardPages[] = {
+    {IDD_ACTIONPAGE, ActionPageProc, "Action", "You can choose an action for a new keyboard shortcut."},
+    {IDD_KEYSPAGE, KeysPageProc, "Keys", "You can choose keys for the shortcut."},
+    {IDD_ICONANDNAMEPAGE, IconAndNamePageProc, "Name and Icon", "You can edit shortcut name and change icon."},
+};
+constexpr int kNumberOfWizardPages = 3;
+static_assert(sizeof(kWizardPages) / sizeof(kWizardPages[0]) == kNumberOfWizardPages);
+
+// The wizard-97 flag as common controls 4.71 to 5.79 know it; later versions moved it.
+constexpr DWORD kPshWizard97Ie4 = 0x00002000;
+constexpr DWORD kPshWizard97 = 0x01000000;
+static_assert(kPshWizard97 == PSH_WIZARD97);
+
+// How the templates are resized and the controls moved (dialog units).
+constexpr int kOldWizardNarrowing = -62;
+constexpr int kOldWizardShiftX = -21;
+constexpr int kSheetNarrowing = -28;
+constexpr int kSheetHeightening = 12;
+constexpr int kSheetShiftX = -14;
+constexpr int kSheetShiftY = 6;
+
+constexpr char kNoPageCaption[] = "Settings Not Available";
+
+void FreeBlock(void* lpBlock) {
+  if (lpBlock) HeapFree(GetProcessHeap(), 0, lpBlock);
+}
+
+// The type's generic name ("Start Program"), for messages.
+void GetTypeName(int nType, LPSTR lpszName, std::size_t cbName) {
+  SafeCopy(lpszName, cbName, "");
+  if (nType < 0 || static_cast<UINT>(nType) >= g_uNumberOfObjects) return;
+  const HOTKEY_OBJECT& stType = g_pHotKeyObjectsTable[nType];
+  if (stType.pfnGetRecommendedDescription) stType.pfnGetRecommendedDescription(nullptr, lpszName, cbName);
+}
+
+struct SettingsPageData {
+  UINT uTemplate = 0;
+  DLGPROC pfnProc = nullptr;
+  LPCSTR lpszHeaderTitle = "";
+  LPCSTR lpszHeaderSubtitle = "";
+};
+
+bool GetTypeSettingsPage(int nType, SettingsPageData* lpData) {
+  if (nType < 0 || static_cast<UINT>(nType) >= g_uNumberOfObjects) return false;
+  const HOTKEY_OBJECT& stType = g_pHotKeyObjectsTable[nType];
+  if (!stType.pfnGetSettingsDialogData) return false;
+  if (!stType.pfnGetSettingsDialogData(&lpData->uTemplate, &lpData->pfnProc, &lpData->lpszHeaderTitle,
+                                       &lpData->lpszHeaderSubtitle)) {
+    return false;
+  }
+  if (!lpData->lpszHeaderTitle) lpData->lpszHeaderTitle = "";
+  if (!lpData->lpszHeaderSubtitle) lpData->lpszHeaderSubtitle = "";
+  return lpData->pfnProc != nullptr;
+}
+
+bool IsWizard97() { return g_ComCtl32Version >= kVersion471; }
+
+// A template copy that the sheet frees when it has closed.
+struct TemplateCopies {
+  void* lpCopies[4] = {};
+  ~TemplateCopies() {
+    for (void* lpCopy : lpCopies) FreeBlock(lpCopy);
+  }
+};
+
+// The name of the record being edited, for the sheet's caption.
+void GetWorkingName(LPSTR lpszName, std::size_t cbName) {
+  if (!g_lpstRecordToEdit || !GetDescription(g_lpstRecordToEdit, lpszName, cbName)) SafeCopy(lpszName, cbName, "");
+}
+
+HOTKEY_RECORD* RecordBeingEdited() {
+  if (g_nRecordToEditIndex < 0) return nullptr;
+  return GetRecordByNumber(static_cast<DWORD>(g_nRecordToEditIndex));
+}
+
+void SetListItemText(int iItem, int iSubItem, LPCSTR lpszText) {
+  if (!g_hListView || iItem < 0) return;
+  LVITEMA stItem{};
+  stItem.iSubItem = iSubItem;
+  stItem.pszText = const_cast<LPSTR>(lpszText);
+  SendMessageA(g_hListView, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stItem));
+}
+
+// Offsets of the width and height in a dialog template: extended or classic.
+bool TemplateSizeOffsets(const BYTE* lpTemplate, DWORD cbTemplate, std::size_t* lpcxOffset) {
+  constexpr std::size_t kExtendedCx = 22;  // dlgVer, signature, helpID, exStyle, style, cDlgItems, x, y
+  constexpr std::size_t kClassicCx = 14;   // style, dwExtendedStyle, cdit, x, y
+  if (cbTemplate >= kExtendedCx + 4 && lpTemplate[0] == 1 && lpTemplate[1] == 0 && lpTemplate[2] == 0xFF &&
+      lpTemplate[3] == 0xFF) {
+    *lpcxOffset = kExtendedCx;
+    return true;
+  }
+  if (cbTemplate < kClassicCx + 4) return false;
+  *lpcxOffset = kClassicCx;
+  return true;
+}
+
+void AddToShort(BYTE* lpField, int nChange) {
+  short sValue = 0;
+  std::memcpy(&sValue, lpField, sizeof(sValue));
+  int nValue = sValue + nChange;
+  if (nValue < 0) nValue = 0;
+  if (nValue > 0x7FFF) nValue = 0x7FFF;
+  sValue = static_cast<short>(nValue);
+  std::memcpy(lpField, &sValue, sizeof(sValue));
+}
+
+}  // namespace
+
+// ---- the page's template -----------------------------------------------------------------
+
+bool IsDialogTemplatePresent(UINT uTemplateId) {
+  return FindResourceA(g_hInstance, MAKEINTRESOURCEA(LOWORD(uTemplateId)), MAKEINTRESOURCEA(5)) != nullptr;
+}
+
+void ShowNoSettingsPageMessage(HWND hOwner, int nType) {
+  char szName[260] = "";
+  GetTypeName(nType, szName, sizeof(szName));
+  char szText[512] = "";
+  SafeFormat(szText, sizeof(szText), "This version of Tavrin has no settings page for the action \"%s\" yet.\n\n%s",
+             szName,
+             g_bIsWizard ? "Choose another action."
+                         : "The shortcut can still be renamed, switched on or off and deleted in the list.");
+  MessageBoxA(hOwner, szText, kNoPageCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void* LoadAndModifyDialogTemplate(HINSTANCE hInstance, UINT uTemplateId, int nWidthChange, int nHeightChange) {
+  HRSRC hInfo = FindResourceA(hInstance, MAKEINTRESOURCEA(LOWORD(uTemplateId)), MAKEINTRESOURCEA(5));
+  if (!hInfo) return nullptr;
+  const DWORD cbTemplate = SizeofResource(hInstance, hInfo);
+  HGLOBAL hResource = LoadResource(hInstance, hInfo);
+  const void* lpResource = hResource ? LockResource(hResource) : nullptr;
+  if (!lpResource || cbTemplate == 0) return nullptr;
+  auto* lpCopy = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, cbTemplate));
+  if (!lpCopy) return nullptr;
+  std::memcpy(lpCopy, lpResource, cbTemplate);
+  std::size_t cxOffset = 0;
+  if (!TemplateSizeOffsets(lpCopy, cbTemplate, &cxOffset)) {
+    HeapFree(GetProcessHeap(), 0, lpCopy);
+    return nullptr;
+  }
+  AddToShort(lpCopy + cxOffset, nWidthChange);
+  AddToShort(lpCopy + cxOffset + 2, nHeightChange);
+  return lpCopy;
+}
+
+// ---- moving controls ---------------------------------------------------------------------
+
+namespace {
+
+struct MoveOffsets {
+  HWND hParent;
+  int dx;
+  int dy;
+};
+
+BOOL CALLBACK MoveControlProc(HWND hChild, LPARAM lParam) {
+  const auto* lpOffsets = reinterpret_cast<const MoveOffsets*>(lParam);
+  // Only the page's own controls: the children of a control move with it.
+  if (GetParent(hChild) != lpOffsets->hParent) return TRUE;
+  RECT rc{};
+  GetWindowRect(hChild, &rc);
+  MapWindowPoints(nullptr, lpOffsets->hParent, reinterpret_cast<POINT*>(&rc), 2);
+  SetWindowPos(hChild, nullptr, rc.left + lpOffsets->dx, rc.top + lpOffsets->dy, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return TRUE;
+}
+
+}  // namespace
+
+int MoveAllControls(HWND hWnd, int dx, int dy) {
+  RECT rc{0, 0, dx, dy};
+  MapDialogRect(hWnd, &rc);
+  MoveOffsets stOffsets{hWnd, rc.right, rc.bottom};
+  EnumChildWindows(hWnd, MoveControlProc, reinterpret_cast<LPARAM>(&stOffsets));
+  return 1;
+}
+
+int MoveControl(HWND hDlg, int nId, int dx, int dy, int dwidth, int dheight) {
+  HWND hControl = GetDlgItem(hDlg, nId);
+  if (!hControl) return 1;
+  RECT rc{};
+  GetWindowRect(hControl, &rc);
+  MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rc), 2);
+  SetWindowPos(hControl, nullptr, rc.left + dx, rc.top + dy, rc.right - rc.left + dwidth, rc.bottom - rc.top + dheight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return 1;
+}
+
+void MovePageControlsForHost(HWND hPage) {
+  if (!g_bIsWizard) {
+    MoveAllControls(hPage, kSheetShiftX, kSheetShiftY);
+  } else if (!IsWizard97()) {
+    MoveAllControls(hPage, kOldWizardShiftX, 0);
+  }
+}
+
+// ---- the wizard --------------------------------------------------------------------------
+
+namespace {
+
+void FillWizardPage(PROPSHEETPAGEA* lpPage, int nIndex, void* lpTemplateCopy) {
+  const WizardPageText& stText = kWizardPages[nIndex];
+  lpPage->hInstance = g_hInstance;
+  lpPage->pfnDlgProc = stText.pfnProc;
+  lpPage->pszTitle = kWizardTitle;
+  if (IsWizard97()) {
+    lpPage->dwSize = sizeof(PROPSHEETPAGEA);
+    lpPage->dwFlags = PSP_USETITLE | PSP_USEHEADERTITLE | PSP_USEHEADERSUBTITLE;
+    lpPage->pszTemplate = MAKEINTRESOURCEA(stText.uTemplate);
+    lpPage->pszHeaderTitle = stText.lpszHeaderTitle;
+    lpPage->pszHeaderSubTitle = stText.lpszHeaderSubtitle;
+  } else {
+    lpPage->dwSize = PROPSHEETPAGEA_V1_SIZE;
+    lpPage->dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+    lpPage->pResource = static_cast<LPCDLGTEMPLATEA>(lpTemplateCopy);
+  }
+}
+
+// The record of a finished wizard goes into the file while the wizard is still open, so that
+// a file that cannot take it (a full disk) leaves the user in the wizard with everything
+// they entered.
+int gs_nAppendedRecord = -1;
+
+}  // namespace
+
+int OpenWizard(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
+  *lplpstRecord = nullptr;
+  *lplpObjectData = nullptr;
+  for (const WizardPageText& stPage : kWizardPages) {
+    if (!IsDialogTemplatePresent(stPage.uTemplate)) {
+      MessageBoxA(g_hMainWindow, "The Keyboard Shortcut Wizard cannot be shown: one of its pages is missing from this "
+                                 "copy of Tavrin.\n\nInstall Tavrin again.",
+                  kWizardTitle, MB_OK | MB_ICONSTOP);
+      return 0;
+    }
+  }
+  g_lpstRecordToEdit = static_cast<HOTKEY_RECORD*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(HOTKEY_RECORD)));
+  if (!g_lpstRecordToEdit) return 0;
+  g_lpObjectDataToEdit = nullptr;
+  g_bIsFinished = FALSE;
+  SetEnabledState(g_lpstRecordToEdit, 1);
+  g_stObjectAddresses = {&g_lpstRecordToEdit, &g_lpObjectDataToEdit};
+  gs_nAppendedRecord = -1;
+
+  TemplateCopies stCopies;
+  if (!IsWizard97()) {
+    for (int i = 0; i < kNumberOfWizardPages; ++i) {
+      stCopies.lpCopies[i] = LoadAndModifyDialogTemplate(g_hInstance, kWizardPages[i].uTemplate, kOldWizardNarrowing, 0);
+      if (!stCopies.lpCopies[i]) {
+        HeapFree(GetProcessHeap(), 0, g_lpstRecordToEdit);
+        g_lpstRecordToEdit = nullptr;
+        return 0;
+      }
+    }
+  }
+  PROPSHEETPAGEA arrPages[kNumberOfWizardPages] = {};
+  for (int i = 0; i < kNumberOfWizardPages; ++i) FillWizardPage(&arrPages[i], i, stCopies.lpCopies[i]);
+
+  PROPSHEETHEADERA stHeader{};
+  HBITMAP hHeaderBitmap = nullptr;
+  stHeader.hwndParent = g_hMainWindow;
+  stHeader.hInstance = g_hInstance;
+  stHeader.nPages = kNumberOfWizardPages;
+  stHeader.nStartPage = 0;
+  stHeader.ppsp = arrPages;
+  if (g_ComCtl32Version >= kVersion580) {
+    stHeader.dwSize = sizeof(PROPSHEETHEADERA);
+    stHeader.dwFlags = kPshWizard97 | PSH_HEADER | PSH_WIZARDCONTEXTHELP | PSH_PROPSHEETPAGE;
+    // A loaded bitmap: some hosts draw no header from a resource id.
+    hHeaderBitmap = static_cast<HBITMAP>(
+        LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDB_WIZARDHEADER), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (hHeaderBitmap) {
+      stHeader.dwFlags |= PSH_USEHBMHEADER;
+      stHeader.hbmHeader = hHeaderBitmap;
+    }
+  } else if (IsWizard97()) {
+    stHeader.dwSize = sizeof(PROPSHEETHEADERA);
+    stHeader.dwFlags = kPshWizard97Ie4 | PSH_PROPSHEETPAGE;
+  } else {
+    stHeader.dwSize = PROPSHEETHEADERA_V1_SIZE;
+    stHeader.dwFlags = PSH_WIZARD | PSH_PROPSHEETPAGE;
+  }
+  g_bIsWizard = TRUE;
+  PropertySheetA(&stHeader);
+  g_bIsWizard = FALSE;
+  if (hHeaderBitmap) DeleteObject(hHeaderBitmap);
+
+  if (g_bIsFinished) {
+    *lplpstRecord = g_lpstRecordToEdit;
+    *lplpObjectData = g_lpObjectDataToEdit;
+  } else {
+    FreeBlock(g_lpstRecordToEdit);
+    FreeBlock(g_lpObjectDataToEdit);
+  }
+  g_lpstRecordToEdit = nullptr;
+  g_lpObjectDataToEdit = nullptr;
+  return g_bIsFinished ? 1 : 0;
+}
+
+int AppendWizardRecord() {
+  if (!g_lpstRecordToEdit) return 0;
+  if (!g_lpObjectDataToEdit) g_lpstRecordToEdit->dwActionDataSize = 0;
+  const DWORD dwNumber = GetNumberOfRecords();
+  if (!AddNewObjectToFile(g_lpstRecordToEdit, g_lpObjectDataToEdit)) return 0;
+  gs_nAppendedRecord = static_cast<int>(dwNumber);
+  return 1;
+}
+
+int AddNewObject() {
+  HOTKEY_RECORD* lpRecord = nullptr;
+  void* lpObjectData = nullptr;
+  if (!OpenWizard(&lpRecord, &lpObjectData)) return 0;
+  // Finish has put the record into the file (AppendWizardRecord); a wizard that finished
+  // without it (no file to write to) adds nothing.
+  const int nRecord = gs_nAppendedRecord;
+  gs_nAppendedRecord = -1;
+  if (nRecord >= 0) Send_WM_DATAFILEUPDATED();
+  FreeBlock(lpRecord);
+  FreeBlock(lpObjectData);
+  HOTKEY_RECORD* lpNewRecord = nRecord >= 0 ? GetRecordByNumber(static_cast<DWORD>(nRecord)) : nullptr;
+  if (!lpNewRecord || !AddRecordToListView(lpNewRecord)) return 0;
+  const int iLast = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0)) - 1;
+  LVITEMA stState{};
+  stState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  stState.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iLast), reinterpret_cast<LPARAM>(&stState));
+  ClearListViewSelection();
+  SendMessageA(g_hListView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iLast), FALSE);
+  return 1;
+}
+
+int AddSettingsPages(HWND hWizard, int nActionType) {
+  SettingsPageData stPage;
+  if (!GetTypeSettingsPage(nActionType, &stPage)) return 0;
+  g_pSettingsDialogProc = stPage.pfnProc;
+  g_stObjectAddresses = {&g_lpstRecordToEdit, &g_lpObjectDataToEdit};
+  PROPSHEETPAGEA stSheetPage{};
+  stSheetPage.hInstance = g_hInstance;
+  stSheetPage.pszTemplate = MAKEINTRESOURCEA(LOWORD(stPage.uTemplate));
+  stSheetPage.pfnDlgProc = SettingsPageProc;
+  stSheetPage.pszTitle = kWizardTitle;
+  stSheetPage.lParam = reinterpret_cast<LPARAM>(&g_stObjectAddresses);
+  if (IsWizard97()) {
+    stSheetPage.dwSize = sizeof(PROPSHEETPAGEA);
+    stSheetPage.dwFlags = PSP_USETITLE | PSP_USEHEADERTITLE | PSP_USEHEADERSUBTITLE;
+    stSheetPage.pszHeaderTitle = stPage.lpszHeaderTitle;
+    stSheetPage.pszHeaderSubTitle = stPage.lpszHeaderSubtitle;
+  } else {
+    stSheetPage.dwSize = PROPSHEETPAGEA_V1_SIZE;
+    stSheetPage.dwFlags = PSP_USETITLE;
+  }
+  HPROPSHEETPAGE hPage = CreatePropertySheetPageA(&stSheetPage);
+  if (!hPage) return 0;
+  if (!SendMessageA(hWizard, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(hPage))) {
+    DestroyPropertySheetPage(hPage);
+    return 0;
+  }
+  return static_cast<int>(stPage.uTemplate);
+}
+
+int ChooseActionType(HWND hWizard, int nActionType) {
+  if (nActionType < 0 || static_cast<UINT>(nActionType) >= g_uNumberOfObjects || !g_lpstRecordToEdit) return -1;
+  const Guid& guidType = g_pHotKeyObjectsTable[nActionType].guidObject;
+  if (g_uActionSettingsPage != 0 && GuidEqual(g_lpstRecordToEdit->guidActionType, guidType)) {
+    return static_cast<int>(g_uActionSettingsPage);
+  }
+  // A type whose page is not built yet: say so, and leave the wizard as it was.
+  SettingsPageData stPage;
+  if (!GetTypeSettingsPage(nActionType, &stPage) || !IsDialogTemplatePresent(stPage.uTemplate)) {
+    ShowNoSettingsPageMessage(hWizard, nActionType);
+    return -1;
+  }
+  if (!GuidIsNull(g_lpstRecordToEdit->guidActionType) && g_uActionSettingsPage != 0) {
+    FreeBlock(g_lpObjectDataToEdit);
+    g_lpObjectDataToEdit = nullptr;
+    g_lpstRecordToEdit->dwActionDataSize = 0;
+    SendMessageA(hWizard, PSM_REMOVEPAGE, kNumberOfWizardPages, 0);
+    g_uActionSettingsPage = 0;
+  }
+  const int nTemplate = AddSettingsPages(hWizard, nActionType);
+  if (nTemplate == 0) return -1;
+  g_uActionSettingsPage = static_cast<UINT>(nTemplate);
+  g_lpstRecordToEdit->guidActionType = guidType;
+  return nTemplate;
+}
+
+// ---- the settings page's host -------------------------------------------------------------
+
+namespace {
+
+LRESULT SettingsPage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, bool* lpbHandled) {
+  HWND hSheet = GetParent(hDlg);
+  *lpbHandled = true;
+  switch (lpHeader->code) {
+    case PSN_SETACTIVE:
+      if (!g_bIsWizard) break;
+      PostMessageA(hSheet, PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_NEXT);
+      return 0;
+    case PSN_WIZNEXT:
+      if (!g_bIsWizard) break;
+      if (IsWizard97()) return IDD_KEYSPAGE;
+      PostMessageA(hSheet, PSM_SETCURSEL, 1, 0);
+      return -1;
+    case PSN_WIZBACK:
+      if (!g_bIsWizard) break;
+      if (IsWizard97()) return IDD_ACTIONPAGE;
+      PostMessageA(hSheet, PSM_SETCURSEL, 0, 0);
+      return -1;
+    case PSN_APPLY:
+      if (g_bIsWizard) break;
+      // A file that cannot take the new data keeps the sheet open with it.
+      return ApplyActionSettings() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+    default: break;
+  }
+  *lpbHandled = false;
+  return 0;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK SettingsPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR nResult = g_pSettingsDialogProc ? g_pSettingsDialogProc(hDlg, uMsg, wParam, lParam) : FALSE;
+  if (nResult && uMsg != WM_INITDIALOG) return TRUE;
+  switch (uMsg) {
+    case WM_INITDIALOG:
+      MovePageControlsForHost(hDlg);
+      return FALSE;
+    case WM_NOTIFY: {
+      bool bHandled = false;
+      const LRESULT lResult = SettingsPage_WM_NOTIFY(hDlg, reinterpret_cast<const NMHDR*>(lParam), &bHandled);
+      if (!bHandled) return FALSE;
+      SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, lResult);
+      return TRUE;
+    }
+    default: return FALSE;
+  }
+}
+
+// ---- the property sheet ----------------------------------------------------------------------
+
+int EditObject() {
+  if (!g_hListView) return 1;
+  const int iItem =
+      static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (iItem < 0) return 1;
+  LVITEMA stItem{};
+  stItem.mask = LVIF_PARAM;
+  stItem.iItem = iItem;
+  if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) || stItem.lParam < 0) return 1;
+  const HOTKEY_RECORD* lpRecord = GetRecordByNumber(static_cast<DWORD>(stItem.lParam));
+  if (!lpRecord) return 1;
+  gs_nItemToEditIndex = iItem;
+  g_nRecordToEditIndex = static_cast<int>(stItem.lParam);
+
+  auto* lpRecordCopy = static_cast<HOTKEY_RECORD*>(HeapAlloc(GetProcessHeap(), 0, sizeof(HOTKEY_RECORD)));
+  const DWORD cbData = lpRecord->dwActionDataSize;
+  // Never a null block in the sheet: the settings page takes null for a new shortcut.
+  void* lpDataCopy = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cbData ? cbData : 1);
+  if (!lpRecordCopy || !lpDataCopy) {
+    FreeBlock(lpRecordCopy);
+    FreeBlock(lpDataCopy);
+    return 1;
+  }
+  std::memcpy(lpRecordCopy, lpRecord, sizeof(HOTKEY_RECORD));
+  if (cbData) std::memcpy(lpDataCopy, GetRecordActionData(lpRecord), cbData);
+  OpenPropertySheet(&lpRecordCopy, &lpDataCopy);
+  FreeBlock(lpRecordCopy);
+  FreeBlock(lpDataCopy);
+  g_nRecordToEditIndex = -1;
+  gs_nItemToEditIndex = -1;
+  return 1;
+}
+
+int OpenPropertySheet(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
+  g_lpstRecordToEdit = *lplpstRecord;
+  g_lpObjectDataToEdit = *lplpObjectData;
+  g_bIsFinished = FALSE;
+  const int nType = g_lpstRecordToEdit ? FindObjectPointers(g_lpstRecordToEdit->guidActionType) : -1;
+  SettingsPageData stPage;
+  if (nType < 0 || !GetTypeSettingsPage(nType, &stPage)) {
+    g_lpstRecordToEdit = nullptr;
+    g_lpObjectDataToEdit = nullptr;
+    return 0;
+  }
+  if (!IsDialogTemplatePresent(stPage.uTemplate)) {
+    ShowNoSettingsPageMessage(g_hMainWindow, nType);
+    g_lpstRecordToEdit = nullptr;
+    g_lpObjectDataToEdit = nullptr;
+    return 0;
+  }
+  g_pSettingsDialogProc = stPage.pfnProc;
+  TemplateCopies stCopies;
+  const UINT arrTemplates[3] = {IDD_ICONANDNAMEPAGE, IDD_KEYSPAGE, stPage.uTemplate};
+  const DLGPROC arrProcs[3] = {IconAndNamePageProc, KeysPageProc, SettingsPageProc};
+  PROPSHEETPAGEA arrPages[3] = {};
+  bool bOk = true;
+  g_stObjectAddresses = {&g_lpstRecordToEdit, &g_lpObjectDataToEdit};
+  for (int i = 0; i < 3; ++i) {
+    stCopies.lpCopies[i] = LoadAndModifyDialogTemplate(g_hInstance, arrTemplates[i], kSheetNarrowing, kSheetHeightening);
+    if (!stCopies.lpCopies[i]) bOk = false;
+    arrPages[i].dwSize = sizeof(PROPSHEETPAGEA);
+    arrPages[i].dwFlags = PSP_DLGINDIRECT;
+    arrPages[i].hInstance = g_hInstance;
+    arrPages[i].pResource = static_cast<LPCDLGTEMPLATEA>(stCopies.lpCopies[i]);
+    arrPages[i].pfnDlgProc = arrProcs[i];
+  }
+  arrPages[2].dwFlags |= PSP_USETITLE;
+  arrPages[2].pszTitle = kSettingsTabTitle;
+  arrPages[2].lParam = reinterpret_cast<LPARAM>(&g_stObjectAddresses);
+  if (bOk) {
+    char szCaption[kDescriptionSize] = "";
+    GetWorkingName(szCaption, sizeof(szCaption));
+    PROPSHEETHEADERA stHeader{};
+    stHeader.dwSize = sizeof(PROPSHEETHEADERA);
+    stHeader.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
+    stHeader.hwndParent = g_hMainWindow;
+    stHeader.hInstance = g_hInstance;
+    stHeader.pszCaption = szCaption;
+    stHeader.nPages = 3;
+    stHeader.nStartPage = 0;
+    stHeader.ppsp = arrPages;
+    g_bIsWizard = FALSE;
+    PropertySheetA(&stHeader);
+  }
+  // A settings page may have replaced the action data block.
+  *lplpstRecord = g_lpstRecordToEdit;
+  *lplpObjectData = g_lpObjectDataToEdit;
+  g_lpstRecordToEdit = nullptr;
+  g_lpObjectDataToEdit = nullptr;
+  return bOk ? 1 : 0;
+}
+
+// ---- applying ----------------------------------------------------------------------------------
+
+int ApplyGeneralSettings() {
+  HOTKEY_RECORD* lpRecord = RecordBeingEdited();
+  if (!lpRecord || !g_lpstRecordToEdit) return 0;
+  char szName[kDescriptionSize] = "";
+  GetWorkingName(szName, sizeof(szName));
+  SetDescription(lpRecord, szName);
+  SetListItemText(gs_nItemToEditIndex, 0, szName);
+  char szIconFile[kIconFileSize] = "";
+  int iIconIndex = 0;
+  if (!GetHotKeyIcon(g_lpstRecordToEdit, szIconFile, sizeof(szIconFile), &iIconIndex)) szIconFile[0] = '\0';
+  SetHotKeyIcon(lpRecord, szIconFile, iIconIndex);
+  if (gs_nItemToEditIndex >= 0) ChangeListViewItemIcon(iIconIndex, szIconFile, gs_nItemToEditIndex, g_nRecordToEditIndex);
+  const DWORD bEnabled = GetEnabledState(g_lpstRecordToEdit);
+  SetEnabledState(lpRecord, bEnabled);
+  Send_WM_DATAFILEUPDATED();
+  if (g_hListView && gs_nItemToEditIndex >= 0) {
+    const UINT uWanted = INDEXTOSTATEIMAGEMASK(bEnabled ? 2 : 1);
+    const auto uState = static_cast<UINT>(
+        SendMessageA(g_hListView, LVM_GETITEMSTATE, static_cast<WPARAM>(gs_nItemToEditIndex), LVIS_STATEIMAGEMASK));
+    // The list writes a changed check box into the record itself; the same state is left alone.
+    if ((uState & LVIS_STATEIMAGEMASK) != uWanted) {
+      LVITEMA stState{};
+      stState.stateMask = LVIS_STATEIMAGEMASK;
+      stState.state = uWanted;
+      SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(gs_nItemToEditIndex),
+                   reinterpret_cast<LPARAM>(&stState));
+    }
+  }
+  return 1;
+}
+
+int ApplyKeysSettings() {
+  HOTKEY_RECORD* lpRecord = RecordBeingEdited();
+  if (!lpRecord || !g_lpstRecordToEdit) return 0;
+  UINT uModifiers = 0;
+  UINT uVirtualKey = 0;
+  GetHotKeys(g_lpstRecordToEdit, &uModifiers, &uVirtualKey);
+  SetHotKeys(lpRecord, uModifiers, uVirtualKey);
+  Send_WM_DATAFILEUPDATED();
+  char szKeys[64] = "";
+  HotKeyToString(uModifiers, uVirtualKey, szKeys, sizeof(szKeys));
+  SetListItemText(gs_nItemToEditIndex, 1, szKeys);
+  SetItemStatusbarText();
+  return 1;
+}
+
+int ApplyActionSettings() {
+  HOTKEY_RECORD* lpRecord = RecordBeingEdited();
+  if (!lpRecord || !g_lpstRecordToEdit) return 0;
+  const DWORD cbData = g_lpObjectDataToEdit ? g_lpstRecordToEdit->dwActionDataSize : 0;
+  // On failure the store has told the user and put the file back as it was: the list
+  // keeps its texts, which still match the file.
+  if (!SetObjectDataInFile(lpRecord, g_lpObjectDataToEdit, cbData)) return 0;
+  Send_WM_DATAFILEUPDATED();
+  lpRecord = RecordBeingEdited();
+  char szAction[256] = "";
+  if (lpRecord) GetActionText(lpRecord, szAction, sizeof(szAction));
+  SetListItemText(gs_nItemToEditIndex, 2, szAction);
+  SetItemStatusbarText();
+  return 1;
+}
+
+// ---- links -------------------------------------------------------------------------------------
+
+COLORREF GetHyperlinkColor() {
+  constexpr COLORREF kMagenta = RGB(255, 0, 255);
+  HKEY hKey = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Settings", 0, KEY_QUERY_VALUE,
+                    &hKey) != ERROR_SUCCESS) {
+    return kMagenta;
+  }
+  char szValue[64] = "";
+  DWORD dwType = 0;
+  DWORD cbValue = sizeof(szValue) - 1;
+  const LONG lResult =
+      RegQueryValueExA(hKey, "Anchor Color", nullptr, &dwType, reinterpret_cast<BYTE*>(szValue), &cbValue);
+  RegCloseKey(hKey);
+  if (lResult != ERROR_SUCCESS || dwType != REG_SZ) return kMagenta;
+  szValue[cbValue < sizeof(szValue) ? cbValue : sizeof(szValue) - 1] = '\0';
+  int nRed = 0;
+  int nGreen = 0;
+  int nBlue = 0;
+  if (std::sscanf(szValue, "%d,%d,%d", &nRed, &nGreen, &nBlue) != 3) return kMagenta;
+  const auto InRange = [](int n) { return n >= 0 && n <= 255; };
+  if (!InRange(nRed) || !InRange(nGreen) || !InRange(nBlue)) return kMagenta;
+  return RGB(nRed, nGreen, nBlue);
+}
+
+HCURSOR LoadHandCursor() {
+  return static_cast<HCURSOR>(
+      LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDC_HANDCURSOR), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+}

@@ -43,7 +43,25 @@ INT_PTR CALLBACK ActionPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPar
 INT_PTR CALLBACK KeysPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK IconAndNamePageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
-// The colour of links (the system's hot-tracking colour, or the shell's link colour) and the
-// hand cursor of links; the cursor is shared and never destroyed by its users.
+// The user's link colour ("Anchor Color" of the browser's settings; magenta when it is missing
+// or unreadable) and the program's hand cursor of links (cursor 243, default size), which the
+// caller destroys.
 COLORREF GetHyperlinkColor();
 HCURSOR LoadHandCursor();
+
+// ---- what the host's own pages share (psheet.cpp) ----
+
+// Whether this program has the dialog template (a type's settings page exists when its
+// template does).
+bool IsDialogTemplatePresent(UINT uTemplateId);
+// The message for an action type whose settings page this program does not have.
+void ShowNoSettingsPageMessage(HWND hOwner, int nActionType);
+// The Action page's Next with type nActionType chosen: keeps, replaces or inserts the
+// settings page. The template id to jump to, or -1 to stay (the user has been told why).
+int ChooseActionType(HWND hWizard, int nActionType);
+// The wizard's Finish: appends the working copy to the data file while the wizard is still
+// open. 0 when the file could not take it (the store has told the user); the wizard stays.
+int AppendWizardRecord();
+// A page's WM_INITDIALOG layout: moved for the property sheet, or for the wizard of common
+// controls older than 4.71; unchanged in the wizard-97.
+void MovePageControlsForHost(HWND hPage);
