@@ -149,6 +149,15 @@ bool ActionPage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, LRESULT* lpResult) {
         }
         return false;
       }
+      case TVN_ITEMEXPANDEDA:
+      case TVN_ITEMEXPANDEDW: {
+        // Some tree controls fold the item even when the folding was refused: open it again.
+        const auto* lpTree = reinterpret_cast<const NMTREEVIEWA*>(lpHeader);
+        if (gs_bTreeViewCreated && lpTree->itemNew.hItem == gs_hRootItem && (lpTree->action & TVE_COLLAPSE)) {
+          PostMessageA(gs_hTreeView, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(gs_hRootItem));
+        }
+        return false;
+      }
       case TVN_SELCHANGEDA:
       case TVN_SELCHANGEDW:
         SetButtonsFor(reinterpret_cast<const NMTREEVIEWA*>(lpHeader)->itemNew.hItem);

@@ -55,7 +55,10 @@ constexpr DWORD kPshWizard97 = 0x01000000;
 static_assert(kPshWizard97 == PSH_WIZARD97);
 
 // How the templates are resized and the controls moved (dialog units).
-constexpr int kOldWizardNarrowing = -62;
+// The old wizard's pages lose the header's 21 units on the left and are as wide as their
+// controls (21 to 296 before the move); its sheet takes the size of the first pages, so the
+// settings page that comes later fits the same width.
+constexpr int kOldWizardNarrowing = -42;
 constexpr int kOldWizardShiftX = -21;
 constexpr int kSheetNarrowing = -28;
 constexpr int kSheetHeightening = 12;
@@ -299,6 +302,12 @@ int OpenWizard(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
   }
   PROPSHEETPAGEA arrPages[kNumberOfWizardPages] = {};
   for (int i = 0; i < kNumberOfWizardPages; ++i) FillWizardPage(&arrPages[i], i, stCopies.lpCopies[i]);
+  // The sheet steps through the pages by their dwSize: the short pages of old common controls
+  // lie back to back.
+  BYTE arrShortPages[kNumberOfWizardPages * PROPSHEETPAGEA_V1_SIZE] = {};
+  for (int i = 0; i < kNumberOfWizardPages; ++i) {
+    std::memcpy(arrShortPages + static_cast<std::size_t>(i) * PROPSHEETPAGEA_V1_SIZE, &arrPages[i], PROPSHEETPAGEA_V1_SIZE);
+  }
 
   PROPSHEETHEADERA stHeader{};
   HBITMAP hHeaderBitmap = nullptr;
@@ -306,7 +315,7 @@ int OpenWizard(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
   stHeader.hInstance = g_hInstance;
   stHeader.nPages = kNumberOfWizardPages;
   stHeader.nStartPage = 0;
-  stHeader.ppsp = arrPages;
+  stHeader.ppsp = IsWizard97() ? arrPages : reinterpret_cast<LPCPROPSHEETPAGEA>(arrShortPages);
   if (g_ComCtl32Version >= kVersion580) {
     stHeader.dwSize = sizeof(PROPSHEETHEADERA);
     stHeader.dwFlags = kPshWizard97 | PSH_HEADER | PSH_WIZARDCONTEXTHELP | PSH_PROPSHEETPAGE;
