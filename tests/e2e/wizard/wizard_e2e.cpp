@@ -275,7 +275,7 @@ TEST_F(WizardTest, DefaultNameAndIconFollowTheSettingsUntilTheUserEditsThem) {
   ASSERT_TRUE(hFolder);
   SetWindowTextA(GetDlgItem(hFolder, kFolderBox), "C:\\windows");
   ASSERT_TRUE(ForwardToNamePage(hWizard));
-  EXPECT_EQ(TextOfControl(hName, 2012), "Open Windows");
+  EXPECT_EQ(TextOfControl(hName, 2012), "Open windows");  // the folder as typed
   CloseSheet(hWizard);
 }
 
