@@ -1,0 +1,439 @@
+// The Keys page with the settings program's own start-up running in this process (its data
+// file open and mapped), hosted in a wizard and a property sheet of the system's control:
+// the rating of a combination, who holds a key in use, the capture box, and the executor's
+// hot keys let go of exactly while the capture box has the focus.
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "program.h"
+#include "settings/psheet.h"
+#include "settings/settings.h"
+#include "sheet_host.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/win/records.h"
+
+using sheet_test::HostedPage;
+using sheet_test::SheetHost;
+
+namespace {
+
+constexpr char kKey[] = "Software\\Brellic\\Tavrin";
+constexpr char kExecutorName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+constexpr int kNext = 0x3024;
+constexpr int kBack = 0x3023;
+
+constexpr int kCaptureBox = 2001;
+constexpr int kStatus = 2002;
+constexpr int kMoreInfo = 2003;
+constexpr int kWin = 2005, kControl = 2006, kAlt = 2007, kShift = 2008;
+constexpr int kKeyList = 2010;
+
+constexpr char kUsable[] = "This shortcut key can be used";
+constexpr char kInUse[] = "ALREADY IN USE";
+constexpr char kNotRecommended[] = "NOT RECOMMENDED";
+
+settings_test::TestRecord Record(const char* lpszName, std::uint32_t dwEnabled, UINT uMods, UINT uKey) {
+  settings_test::TestRecord stRecord;
+  stRecord.name = lpszName;
+  stRecord.enabled = dwEnabled;
+  stRecord.modifiers = uMods;
+  stRecord.virtualKey = uKey;
+  stRecord.type = GUID_STARTPROGRAM;
+  stRecord.actionData = EncodeStartProgram(0, "notepad.exe", "");
+  return stRecord;
+}
+
+// Two shortcuts: an enabled one and a disabled one.
+std::vector<settings_test::TestRecord> TwoRecords() {
+  return {Record("Start Notepad", 1, MOD_CONTROL | MOD_ALT, 'N'), Record("Old Backup", 0, MOD_CONTROL | MOD_ALT, 'B')};
+}
+
+// True when another program holds this combination.
+bool IsTaken(UINT uMods, UINT uKey) {
+  if (RegisterHotKey(nullptr, 0x7300, uMods, uKey)) {
+    UnregisterHotKey(nullptr, 0x7300);
+    return false;
+  }
+  return true;
+}
+
+HWND FocusOf(HWND hWnd) {
+  GUITHREADINFO stInfo{};
+  stInfo.cbSize = sizeof stInfo;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(hWnd, nullptr), &stInfo) ? stInfo.hwndFocus : nullptr;
+}
+
+// One key as the keyboard sends it; bExtended for the separate cursor block.
+bool SendKey(WORD vk, bool bExtended) {
+  INPUT inputs[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = vk;
+    inputs[i].ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    inputs[i].ki.dwFlags = (bExtended ? KEYEVENTF_EXTENDEDKEY : 0u) | (i == 1 ? KEYEVENTF_KEYUP : 0u);
+  }
+  return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+class KeysPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey));
+    m_dataPath = settings_test::DataFilePath();
+    ASSERT_FALSE(m_dataPath.empty());
+    ASSERT_TRUE(settings_test::WriteFile(m_dataPath, settings_test::BuildDataFile(TwoRecords())));
+    ASSERT_TRUE(m_program.Start());
+  }
+  void TearDown() override {
+    m_host.Close();
+    if (m_program.Running()) m_program.Stop();
+    StopExecutor();
+    if (g_lpstRecordToEdit) HeapFree(GetProcessHeap(), 0, g_lpstRecordToEdit);
+    g_lpstRecordToEdit = nullptr;
+    DeleteFileA(m_dataPath.c_str());
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  }
+
+  // A new shortcut's wizard at its Keys page (a settings page before it, a page after it).
+  void OpenWizard() {
+    g_lpstRecordToEdit = static_cast<HOTKEY_RECORD*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(HOTKEY_RECORD)));
+    g_bIsWizard = TRUE;
+    g_nRecordToEditIndex = -1;
+    g_uActionSettingsPage = 0;
+    ASSERT_TRUE(m_host.Open(true, {HostedPage{0, nullptr, 0, "Settings"}, HostedPage{246, KeysPageProc, 0, "Keys"},
+                                   HostedPage{0, nullptr, 0, "Name"}},
+                            "Keyboard Shortcut Wizard"));
+    m_host.Press(PSBTN_NEXT);
+    ASSERT_TRUE(m_host.WaitForPage(1));
+  }
+  // The property sheet of record `dwRecord`, at its Keys page.
+  void OpenSheet(DWORD dwRecord) {
+    g_lpstRecordToEdit = static_cast<HOTKEY_RECORD*>(HeapAlloc(GetProcessHeap(), 0, sizeof(HOTKEY_RECORD)));
+    std::memcpy(g_lpstRecordToEdit, GetRecordByNumber(dwRecord), sizeof(HOTKEY_RECORD));
+    g_bIsWizard = FALSE;
+    g_nRecordToEditIndex = static_cast<int>(dwRecord);
+    ASSERT_TRUE(m_host.Open(false, {HostedPage{246, KeysPageProc, 0}, HostedPage{0, nullptr, 0}}, "Shortcut"));
+  }
+
+  HWND Page() const { return m_host.CurrentPage(); }
+  std::string Status() const { return m_host.Text(kStatus); }
+  std::string Capture() const { return m_host.Text(kCaptureBox); }
+  bool Checked(int nId) const { return SendMessageA(m_host.Control(nId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  UINT CheckedModifiers() const {
+    return (Checked(kWin) ? MOD_WIN : 0u) | (Checked(kControl) ? MOD_CONTROL : 0u) | (Checked(kAlt) ? MOD_ALT : 0u) |
+           (Checked(kShift) ? MOD_SHIFT : 0u);
+  }
+  std::string SelectedKey() const {
+    const LRESULT lSel = SendMessageA(m_host.Control(kKeyList), LB_GETCURSEL, 0, 0);
+    if (lSel < 0) return {};
+    char szText[64] = {};
+    SendMessageA(m_host.Control(kKeyList), LB_GETTEXT, static_cast<WPARAM>(lSel), reinterpret_cast<LPARAM>(szText));
+    return szText;
+  }
+  int KeyIndex(const char* lpszName) const {
+    return static_cast<int>(
+        SendMessageA(m_host.Control(kKeyList), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lpszName)));
+  }
+
+  // Ticks the boxes and picks the key from the list, as the user does with the mouse.
+  void Choose(UINT uMods, const char* lpszKey) {
+    const std::pair<int, UINT> boxes[] = {{kWin, MOD_WIN}, {kControl, MOD_CONTROL}, {kAlt, MOD_ALT}, {kShift, MOD_SHIFT}};
+    for (const auto& [nId, uBit] : boxes) {
+      if (Checked(nId) != ((uMods & uBit) != 0)) SendMessageA(m_host.Control(nId), BM_CLICK, 0, 0);
+    }
+    const int iKey = KeyIndex(lpszKey);
+    ASSERT_GE(iKey, 0) << lpszKey;
+    SendMessageA(m_host.Control(kKeyList), LB_SETCURSEL, static_cast<WPARAM>(iKey), 0);
+    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(kKeyList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(m_host.Control(kKeyList)));
+  }
+
+  // Gives a control the keyboard focus, with the sheet in front. The sheet may get the
+  // activation (and put the focus back where it was) only after it is already in front: the
+  // focus is set again until it stays.
+  void FocusControl(int nId) {
+    ASSERT_TRUE(e2e::Activate(m_host.Sheet()));
+    HWND hControl = m_host.Control(nId);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+      if (FocusOf(m_host.Sheet()) == hControl) return true;
+      SendMessageA(m_host.Sheet(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hControl), TRUE);
+      return false;
+    })) << "focus on " << e2e::ClassNameOf(FocusOf(m_host.Sheet())) << " " << GetDlgCtrlID(FocusOf(m_host.Sheet()));
+  }
+  void FocusCaptureBox() { FocusControl(kCaptureBox); }
+  void FocusKeyList() { FocusControl(kKeyList); }
+
+  // The "More Info" balloon's text, after a click on the link.
+  std::string BalloonText() {
+    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(kMoreInfo, STN_CLICKED), reinterpret_cast<LPARAM>(m_host.Control(kMoreInfo)));
+    HWND hTip = nullptr;
+    e2e::WaitUntil([&] {
+      for (HWND hWnd : e2e::FindTopWindows(TOOLTIPS_CLASSA, nullptr, GetCurrentProcessId())) {
+        // A child cannot own a window: the page's sheet owns the balloon.
+        if (GetWindow(hWnd, GW_OWNER) == m_host.Sheet() && IsWindowVisible(hWnd)) hTip = hWnd;
+      }
+      return hTip != nullptr;
+    });
+    if (hTip == nullptr) return "(no balloon)";
+    // Wine hands out at most 80 characters of a tool's text in the ANSI form.
+    static wchar_t wszText[2048];
+    std::memset(wszText, 0, sizeof wszText);
+    TOOLINFOW stTool{};
+    stTool.cbSize = TTTOOLINFOW_V1_SIZE;
+    stTool.hwnd = Page();
+    stTool.uId = reinterpret_cast<UINT_PTR>(m_host.Control(kStatus));
+    stTool.lpszText = wszText;
+    SendMessageW(hTip, TTM_GETTEXTW, std::size(wszText), reinterpret_cast<LPARAM>(&stTool));
+    char szText[2048] = {};
+    WideCharToMultiByte(CP_ACP, 0, wszText, -1, szText, sizeof szText, nullptr, nullptr);
+    return szText;
+  }
+  std::string FirstLine(const std::string& text) const { return text.substr(0, text.find('\n')); }
+
+  HWND StartExecutor() {
+    const std::string exe = settings_test::Folder() + "tavrexec.exe";
+    if (!CopyFileA((settings_test::ProductFolder() + "tavrexec.exe").c_str(), exe.c_str(), FALSE)) return nullptr;
+    if (!m_executor.Start(exe)) return nullptr;
+    return e2e::WaitForWindow(kExecutorName, kExecutorName, e2e::kDefaultTimeoutMs, m_executor.Pid());
+  }
+  void StopExecutor() {
+    if (!m_executor.IsRunning()) return;
+    for (HWND hWnd : e2e::FindTopWindows(kExecutorName, kExecutorName, m_executor.Pid())) PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    m_executor.WaitForExit(e2e::kDefaultTimeoutMs, nullptr);
+    DeleteFileA((settings_test::Folder() + "tavrexec.exe").c_str());
+  }
+
+  settings_test::Program m_program;
+  e2e::Process m_executor;
+  SheetHost m_host;
+  std::string m_dataPath;
+};
+
+// ---- rating ---------------------------------------------------------------------------------
+
+TEST_F(KeysPageTest, ANewShortcutStartsAsWinPlusAAndCanGoOn) {
+  OpenWizard();
+  EXPECT_TRUE(Checked(kWin));
+  EXPECT_EQ(CheckedModifiers(), static_cast<UINT>(MOD_WIN));
+  EXPECT_EQ(SelectedKey(), "A");
+  EXPECT_EQ(Capture(), "Win + A");
+  EXPECT_EQ(Status(), kUsable);
+  EXPECT_EQ(m_host.Text(kMoreInfo), "More Info");
+  EXPECT_TRUE(m_host.ButtonEnabled(kBack));
+  EXPECT_TRUE(m_host.ButtonEnabled(kNext));
+  sheet_test::SaveScreen("keys", "wizard-keys");
+}
+
+TEST_F(KeysPageTest, CombinationsThatGetInTheWayAreNotRecommendedButUsable) {
+  OpenWizard();
+  struct Case {
+    UINT uMods;
+    const char* key;
+    const char* status;
+  };
+  const Case cases[] = {
+      {MOD_ALT, "5", kUsable},
+      {MOD_CONTROL, "5", kNotRecommended},
+      {MOD_WIN, "Esc", kUsable},
+      {MOD_CONTROL | MOD_SHIFT, "Esc", kNotRecommended},
+      {MOD_CONTROL | MOD_SHIFT, "Home", kNotRecommended},
+      {MOD_ALT, "Home", kUsable},
+      {MOD_SHIFT, "Q", kNotRecommended},
+      {0, "F1", kNotRecommended},
+      {MOD_ALT, "F1", kUsable},
+      {MOD_ALT, "Print Screen", kNotRecommended},
+      {MOD_SHIFT, "Insert", kNotRecommended},
+      {MOD_ALT, "Insert", kUsable},
+      {MOD_CONTROL, "Delete", kUsable},
+      {MOD_SHIFT, "Page Down", kNotRecommended},
+      {MOD_CONTROL | MOD_SHIFT, "Left Arrow", kNotRecommended},
+      {MOD_CONTROL | MOD_ALT, "Left Arrow", kUsable},
+      {MOD_SHIFT, ";", kNotRecommended},
+      {MOD_SHIFT, "`", kNotRecommended},
+      {MOD_CONTROL, "`", kUsable},
+      {MOD_ALT, "Spacebar", kNotRecommended},
+      {MOD_CONTROL, "Spacebar", kUsable},
+      {MOD_CONTROL | MOD_SHIFT, "F5", kUsable},
+      {MOD_ALT, "Applications key", kNotRecommended},
+      {MOD_ALT, "Backspace", kNotRecommended},
+      {0, "Num 4", kUsable},
+      {0, "Pause", kUsable},
+      {MOD_CONTROL | MOD_ALT, "Q", kUsable},
+  };
+  for (const Case& c : cases) {
+    Choose(c.uMods, c.key);
+    EXPECT_EQ(Status(), c.status) << "modifiers " << c.uMods << " key " << c.key;
+    if (std::strcmp(c.status, kNotRecommended) == 0) {
+      EXPECT_TRUE(m_host.ButtonEnabled(kNext)) << "not recommended does not block: " << c.key;
+    }
+  }
+  Choose(MOD_CONTROL, "5");
+  sheet_test::SaveScreen("keys", "not-recommended");
+}
+
+TEST_F(KeysPageTest, AKeyOfAnotherShortcutIsInUseAndTheBalloonNamesIt) {
+  OpenWizard();
+  struct Case {
+    UINT uMods;
+    const char* key;
+    const char* holder;
+  };
+  for (const Case& c : {Case{MOD_CONTROL | MOD_ALT, "N", "Start Notepad"}, Case{MOD_CONTROL | MOD_ALT, "B", "Old Backup"}}) {
+    SCOPED_TRACE(c.holder);
+    Choose(c.uMods, c.key);
+    EXPECT_EQ(Status(), kInUse);
+    EXPECT_FALSE(m_host.ButtonEnabled(kNext));
+    EXPECT_TRUE(m_host.ButtonEnabled(kBack));
+    const std::string text = BalloonText();
+    EXPECT_EQ(FirstLine(text), std::string("Used by the shortcut \"") + c.holder + "\".");
+    EXPECT_NE(text.find("\"ALREADY IN USE\" status means that the selected shortcut key already in use by Tavrin"),
+              std::string::npos)
+        << text;
+    if (c.holder[0] == 'S') sheet_test::SaveScreen("keys", "already-in-use-balloon");
+  }
+  Choose(MOD_CONTROL | MOD_ALT, "M");
+  EXPECT_EQ(Status(), kUsable);
+  EXPECT_TRUE(m_host.ButtonEnabled(kNext));
+}
+
+TEST_F(KeysPageTest, AKeyAnotherProgramHoldsIsInUseAndTheBalloonSaysSo) {
+  ASSERT_TRUE(RegisterHotKey(nullptr, 0x7301, MOD_CONTROL | MOD_ALT | MOD_SHIFT, 'H'));
+  OpenWizard();
+  Choose(MOD_CONTROL | MOD_ALT | MOD_SHIFT, "H");
+  EXPECT_EQ(Status(), kInUse);
+  EXPECT_FALSE(m_host.ButtonEnabled(kNext));
+  const std::string text = BalloonText();
+  EXPECT_EQ(FirstLine(text), "Windows or another program already uses this shortcut key.");
+  UnregisterHotKey(nullptr, 0x7301);
+  // The same choice again, now that it is free.
+  Choose(MOD_CONTROL | MOD_ALT | MOD_SHIFT, "J");
+  Choose(MOD_CONTROL | MOD_ALT | MOD_SHIFT, "H");
+  EXPECT_EQ(Status(), kUsable);
+  EXPECT_EQ(FirstLine(BalloonText()), "\"ALREADY IN USE\" status means that the selected shortcut key already in use "
+                                      "by Tavrin, or any other application, and can't be used with this shortcut - you "
+                                      "have to choose another key. For example Win + M combination can't be selected "
+                                      "because Windows uses this shortcut key for \"Minimize All Windows\" action.");
+}
+
+// ---- the property sheet ---------------------------------------------------------------------------
+
+TEST_F(KeysPageTest, TheSheetShowsTheShortcutsOwnKeyAsUsableAndRefusesAKeyInUse) {
+  OpenSheet(0);
+  EXPECT_EQ(CheckedModifiers(), static_cast<UINT>(MOD_CONTROL | MOD_ALT));
+  EXPECT_EQ(SelectedKey(), "N");
+  EXPECT_EQ(Capture(), "Ctrl + Alt + N");
+  EXPECT_EQ(Status(), kUsable) << "a shortcut never conflicts with itself";
+  sheet_test::SaveScreen("keys", "sheet-keys");
+
+  Choose(MOD_CONTROL | MOD_ALT, "B");
+  EXPECT_EQ(Status(), kInUse) << "the disabled shortcut's key";
+  m_host.Press(PSBTN_OK);
+  HWND hBox = sheet_test::WaitForDialog("Problem Shortcut Key");
+  ASSERT_NE(hBox, nullptr);
+  EXPECT_EQ(sheet_test::MessageBoxText(hBox), "Selected shortcut key already in use, please select another keys.");
+  sheet_test::SaveScreen("keys", "problem-shortcut-key");
+  PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hBox));
+  EXPECT_TRUE(m_host.IsOpen());
+  EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == m_host.Control(kCaptureBox); }));
+
+  // Leaving the tab is refused the same way.
+  PostMessageA(m_host.Sheet(), PSM_SETCURSEL, 1, 0);
+  hBox = sheet_test::WaitForDialog("Problem Shortcut Key");
+  ASSERT_NE(hBox, nullptr);
+  PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hBox));
+  EXPECT_EQ(Page(), m_host.Page(0));
+
+  // A free key leaves the working copy with the new keys.
+  Choose(MOD_CONTROL | MOD_ALT, "M");
+  EXPECT_EQ(Status(), kUsable);
+  m_host.Press(PSBTN_APPLYNOW);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return g_lpstRecordToEdit->uVirtualKey == 'M'; }));
+  EXPECT_EQ(g_lpstRecordToEdit->uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT));
+}
+
+// ---- the capture box ---------------------------------------------------------------------------------
+
+TEST_F(KeysPageTest, TheCaptureBoxTakesPressedCombinations) {
+  OpenWizard();
+  FocusCaptureBox();
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_SHIFT, VK_F5}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Ctrl + Shift + F5"; })) << Capture();
+  EXPECT_EQ(CheckedModifiers(), static_cast<UINT>(MOD_CONTROL | MOD_SHIFT));
+  EXPECT_EQ(SelectedKey(), "F5");
+  EXPECT_EQ(Status(), kUsable);
+
+  // Shift alone changes nothing.
+  ASSERT_TRUE(e2e::PressKey(VK_SHIFT));
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU}));
+  Sleep(200);  // nothing to wait for: nothing may happen
+  EXPECT_EQ(Capture(), "Ctrl + Shift + F5");
+  EXPECT_EQ(SelectedKey(), "F5");
+
+  // The keypad's 4 with Num Lock off sends Left without the extended flag.
+  ASSERT_TRUE(SendKey(VK_LEFT, false));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Num 4"; })) << Capture();
+  EXPECT_EQ(SelectedKey(), "Num 4");
+  EXPECT_EQ(CheckedModifiers(), 0u);
+  ASSERT_TRUE(SendKey(VK_LEFT, true));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Left Arrow"; })) << Capture();
+  ASSERT_TRUE(SendKey(VK_DELETE, false));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Num ."; })) << Capture();
+
+  // Ctrl+Enter is captured; a letter is taken as its key, never typed into the box.
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_RETURN}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Ctrl + Enter"; })) << Capture();
+  ASSERT_TRUE(e2e::PressKey('X'));
+  ASSERT_TRUE(e2e::PressKey('Y'));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Y"; })) << Capture();
+
+  // Tab moves on; Enter alone presses Next.
+  FocusCaptureBox();
+  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) != m_host.Control(kCaptureBox); }));
+  EXPECT_EQ(Capture(), "Y");
+  FocusCaptureBox();
+  ASSERT_TRUE(e2e::PressKey(VK_RETURN));
+  EXPECT_TRUE(m_host.WaitForPage(2));
+  EXPECT_EQ(g_lpstRecordToEdit->uVirtualKey, static_cast<UINT>('Y'));
+  EXPECT_EQ(g_lpstRecordToEdit->uModifiers, 0u);
+}
+
+// ---- the executor ------------------------------------------------------------------------------------
+
+TEST_F(KeysPageTest, TheExecutorLetsGoOfItsKeysExactlyWhileTheCaptureBoxHasTheFocus) {
+  ASSERT_NE(StartExecutor(), nullptr);
+  const UINT uMods = MOD_CONTROL | MOD_ALT;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return IsTaken(uMods, 'N'); })) << "the executor holds the enabled shortcut's key";
+  OpenWizard();
+  FocusCaptureBox();
+  EXPECT_FALSE(IsTaken(uMods, 'N')) << "released while the capture box has the focus";
+  // A captured key rates the combination and leaves the keys released.
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, 'N'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Ctrl + Alt + N"; })) << Capture();
+  EXPECT_EQ(Status(), kInUse);
+  EXPECT_FALSE(IsTaken(uMods, 'N'));
+  // Tab leaves the box: the keys are taken back; Shift+Tab returns to it.
+  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) != m_host.Control(kCaptureBox); }));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return IsTaken(uMods, 'N'); })) << "taken back when the box loses the focus";
+  ASSERT_TRUE(e2e::PressKeys({VK_SHIFT, VK_TAB}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == m_host.Control(kCaptureBox); }));
+  EXPECT_FALSE(IsTaken(uMods, 'N'));
+  // The availability test of a choice made elsewhere leaves them registered.
+  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return IsTaken(uMods, 'N'); }));
+  Choose(uMods, "K");
+  EXPECT_TRUE(IsTaken(uMods, 'N'));
+}
+
+}  // namespace
