@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "action_value.h"
 #include "execute.h"
 #include "platform.h"
 #include "store/actiondata.h"
@@ -39,14 +40,6 @@ constexpr DWORD DisplayModeFields(DWORD dwFrequency) noexcept {
 }
 static_assert(DisplayModeFields(0) == (DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT));
 static_assert(DisplayModeFields(60) == (DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY));
-
-// The action value is copied before anything else: the block may be freed by a reload
-// while a sleep still runs.
-std::uint32_t ReadActionValue(LPVOID lpActionData) noexcept {
-  std::uint32_t dwValue = 0;
-  std::memcpy(&dwValue, lpActionData, sizeof dwValue);
-  return dwValue;
-}
 
 }  // namespace
 

@@ -6,19 +6,13 @@
 #include <mmsystem.h>
 
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
+#include "action_value.h"
 #include "execute.h"
 #include "store/actiondata.h"
 
 namespace {
-
-std::uint32_t ReadActionValue(LPVOID lpActionData) noexcept {
-  std::uint32_t dwValue = 0;
-  std::memcpy(&dwValue, lpActionData, sizeof dwValue);
-  return dwValue;
-}
 
 // ---- audio CD ------------------------------------------------------------------------
 

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 #include "actions/tools_handle.h"
+#include "action_value.h"
 #include "execute.h"
 #include "platform.h"
 #include "store/textutil.h"
@@ -43,12 +43,6 @@ static_assert(sizeof(OSVERSIONINFOA) == kVersionInfoSize);
 // "control.exe " and the longest argument, "INTERNATIONAL", with the terminator.
 constexpr std::size_t kControlCommandLineSize = 32;
 constexpr char kControlProgram[] = "control.exe ";
-
-std::uint32_t ReadActionValue(LPVOID lpActionData) noexcept {
-  std::uint32_t dwValue = 0;
-  std::memcpy(&dwValue, lpActionData, sizeof dwValue);
-  return dwValue;
-}
 
 bool IsNTPlatform() noexcept {
   OSVERSIONINFOA version = {};

@@ -8,30 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "datafile_builder.h"
-#include "driver.h"
+#include "executor_fixture.h"
 #include "peer_window.h"
-#include "store/actiondata.h"
-#include "store/actiontypes.h"
-#include "store/filename.h"
 
 namespace {
 
-constexpr char kWindowName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
-constexpr UINT kMods = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+using executor_test::kMods;
 
 // Shortcut i of a test answers to Ctrl+Alt+Shift and the i-th letter.
 constexpr UINT KeyOf(std::size_t i) { return static_cast<UINT>('A' + i); }
-
-std::string UserName() {
-  char szUser[257] = {};
-  DWORD cch = sizeof szUser;
-  return GetUserNameA(szUser, &cch) ? std::string(szUser) : std::string();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -53,48 +41,21 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
-class ExMediaTest : public ::testing::Test {
+class ExMediaTest : public executor_test::ExecutorTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = e2e::MakeFreshFolder(std::string("exmedia.") + info->test_suite_name() + "." + info->name());
-    ASSERT_FALSE(m_folder.empty());
-    ASSERT_TRUE(e2e::CopyProductFiles({"tavrexec.exe"}, m_folder));
-    m_exe = m_folder + "tavrexec.exe";
-    char szPath[MAX_PATH];
-    const std::string user = UserName();
-    ASSERT_EQ(MakeDataFilePath(m_exe.c_str(), user.empty() ? nullptr : user.c_str(), szPath, sizeof szPath), 1);
-    m_dataPath = szPath;
-    ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindTopWindows(kWindowName, kWindowName).empty(); }));
-  }
-
-  void TearDown() override {
-    if (m_executor.IsRunning()) {
-      const auto found = e2e::FindTopWindows(kWindowName, kWindowName, m_executor.Pid());
-      if (!found.empty()) PostMessageA(found.front(), WM_CLOSE, 0, 0);
-      if (!m_executor.WaitForExit(5000)) m_executor.Terminate();
-    }
-  }
-
   // Starts the executor with one shortcut of `type` per value, shortcut i on KeyOf(i).
   void StartWith(const Guid& type, const std::vector<std::uint32_t>& values) {
     std::vector<TestRecord> records;
     for (std::size_t i = 0; i < values.size(); ++i) {
-      records.push_back({"s" + std::to_string(i), 1, kMods, KeyOf(i), type, EncodeActionValue(values[i])});
+      std::string name = "key ";
+      name.push_back(static_cast<char>(KeyOf(i)));
+      records.push_back({name, 1, kMods, KeyOf(i), type, EncodeActionValue(values[i])});
     }
-    const std::vector<std::uint8_t> bytes = BuildDataFile(records);
-    ASSERT_TRUE(e2e::WriteFileBytes(m_dataPath, std::string(bytes.begin(), bytes.end())));
-    ASSERT_TRUE(m_executor.Start(m_exe)) << m_executor.Error();
-    ASSERT_NE(e2e::WaitForWindow(kWindowName, kWindowName, e2e::kDefaultTimeoutMs, m_executor.Pid()), nullptr);
-    ASSERT_TRUE(m_executor.WaitForIdle());
+    WriteData(BuildDataFile(records));
+    ASSERT_NE(Start(), nullptr);
   }
 
   static void Press(std::size_t i) { ASSERT_TRUE(e2e::PressHotKey(kMods, KeyOf(i))); }
-
-  e2e::Process m_executor;
-  std::string m_folder;
-  std::string m_exe;
-  std::string m_dataPath;
 };
 
 // ---- display mode ----------------------------------------------------------------------
@@ -355,19 +316,9 @@ TEST_F(ExMediaTest, ShutDownDialogIsAskedOfTheTaskbar) {
   PressAll(taskbar, {{0, {{WM_SYSCOMMAND, SC_CLOSE, -1}}}});
 }
 
-std::vector<std::string> RecordedCommandLines(const std::string& logPath) {
-  std::vector<std::string> lines;
-  std::string text;
-  if (!e2e::ReadFileBytes(logPath, &text)) return lines;
-  for (const std::string& line : Lines(text)) {
-    if (line.rfind("cmdline=", 0) == 0) lines.push_back(line.substr(8));
-  }
-  return lines;
-}
-
 TEST_F(ExMediaTest, ControlPanelRunsControlExeWithEachApplicationsArgument) {
   // WinExec looks in the starting program's folder first.
-  ASSERT_TRUE(CopyFileA((e2e::TestFolder() + "recorder.exe").c_str(), (m_folder + "control.exe").c_str(), FALSE));
+  CopyRecorder(m_folder, "control.exe");
   const std::string log = m_folder + "control.log";
   const std::vector<std::string> expected = {
       "control.exe ",           "control.exe DESKTOP",       "control.exe DATE/TIME",   "control.exe powercfg.cpl",
@@ -385,9 +336,9 @@ TEST_F(ExMediaTest, ControlPanelRunsControlExeWithEachApplicationsArgument) {
     Press(i);
     if (values[i] >= 16 && values[i] <= 255) continue;  // shown by the next one
     const std::size_t count = seen.size() + 1;
-    ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() >= count; })) << "application " << values[i];
+    ASSERT_TRUE(e2e::WaitUntil([&] { return executor_test::RecordedCommandLines(log).size() >= count; })) << "application " << values[i];
     seen.push_back(expected[values[i] & 0xFF]);
-    EXPECT_EQ(RecordedCommandLines(log), seen);
+    EXPECT_EQ(executor_test::RecordedCommandLines(log), seen);
   }
 }
 
