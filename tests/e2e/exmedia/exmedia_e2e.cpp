@@ -106,7 +106,7 @@ TEST_F(VideoModeTest, ModeOfTheEnumerationResizesTheDesktopAndIsStored) {
   const DEVMODEA stored = DisplaySettings(ENUM_REGISTRY_SETTINGS);
   EXPECT_EQ(stored.dmPelsWidth, 800u);
   EXPECT_EQ(stored.dmPelsHeight, 600u);
-  e2e::SaveScreenshot(e2e::LogFolder() + "exmedia-800x600.bmp");
+  e2e::SaveScreenshot(executor_test::ScreenshotPath("display-800x600"));
 }
 
 // ---- audio CD through the system CD player -------------------------------------------------
