@@ -6,6 +6,7 @@
 #include "actions/tools_handle.h"
 #include "store/actiontypes.h"
 #include "store/data.h"
+#include "trust.h"
 
 std::uint8_t* g_lpDataFileCopy = nullptr;
 DWORD g_dwDataFileCopySize = 0;
@@ -104,6 +105,7 @@ void RegisterRecordHotKey(const RecordView& view) noexcept {
 void LoadHotKeys() noexcept {
   if (g_lpDataFileCopy != nullptr) return;
 
+  const JournalGlance stJournalBefore = GlanceAtJournal(g_szDataFilePath);
   // Read-only, letting the settings program keep the file open for writing meanwhile;
   // OPEN_ALWAYS leaves an empty file behind for a user who has none.
   UniqueFile hFile(CreateFileA(g_szDataFilePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -125,7 +127,8 @@ void LoadHotKeys() noexcept {
   }
   g_lpDataFileCopy = static_cast<std::uint8_t*>(lpBlock);
   // The file may have shrunk between the size and the read: only what was read counts.
-  g_dwDataFileCopySize = dwRead;
+  // Never acts on a torn file: only the records known to be whole count.
+  g_dwDataFileCopySize = TrustedCopySize(stJournalBefore, GlanceAtJournal(g_szDataFilePath), g_lpDataFileCopy, dwRead);
 
   // Every record takes at least its fixed part, so the held bytes bound the index.
   const std::size_t cMaxRecords = g_dwDataFileCopySize / kRecordFixedSize + 1;

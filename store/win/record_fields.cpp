@@ -1,8 +1,10 @@
 // The fields of a record's fixed part. These work on any 560-byte fixed part: one in the
 // mapped view as well as the wizard's and the property sheet's copies in the process heap.
+#include <cstddef>
 #include <cstring>
 
 #include "store/textutil.h"
+#include "store/win/record_journal.h"
 #include "store/win/records.h"
 
 namespace {
@@ -20,6 +22,15 @@ std::size_t CutLength(const char* lpszText, std::size_t cchMax) {
   return cch;
 }
 
+// Writes a field: through the store's journal when the record lies in the mapped view,
+// straight into the caller's memory otherwise. 0 when the store could not write it.
+int StoreBytes(void* lpField, const void* lpNew, DWORD cb) {
+  const int iResult = WriteRecordBytes(lpField, lpNew, cb);
+  if (iResult >= 0) return iResult;
+  std::memcpy(lpField, lpNew, cb);
+  return 1;
+}
+
 }  // namespace
 
 int GetDescription(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t cbBuffer) {
@@ -34,14 +45,15 @@ int GetDescription(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t 
 
 int SetDescription(HOTKEY_RECORD* lpRecord, const char* lpszText) {
   if (!lpRecord || !lpszText) return 0;
-  std::memset(lpRecord->szDescription, 0, sizeof(lpRecord->szDescription));
-  const std::size_t cch = CutLength(lpszText, sizeof(lpRecord->szDescription) - 1);
-  std::memcpy(lpRecord->szDescription, lpszText, cch);
-  return 1;
+  char szField[sizeof(lpRecord->szDescription)] = {};
+  const std::size_t cch = CutLength(lpszText, sizeof(szField) - 1);
+  std::memcpy(szField, lpszText, cch);
+  return StoreBytes(lpRecord->szDescription, szField, sizeof szField);
 }
 
 DWORD GetEnabledState(const HOTKEY_RECORD* lpRecord) { return lpRecord ? lpRecord->bEnabled : 0; }
 
+// One aligned or unaligned 4-byte store: a crash sees the old value or the new one.
 int SetEnabledState(HOTKEY_RECORD* lpRecord, DWORD bEnabled) {
   if (!lpRecord) return 0;
   lpRecord->bEnabled = bEnabled ? 1 : 0;
@@ -60,13 +72,21 @@ int GetHotKeyIcon(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t c
 
 int SetHotKeyIcon(HOTKEY_RECORD* lpRecord, const char* lpszIconFile, int iIconIndex) {
   if (!lpRecord) return 0;
-  std::memset(lpRecord->szIconFile, 0, sizeof(lpRecord->szIconFile));
-  if (!lpszIconFile) return 1;
-  const std::size_t cch = BoundedLength(lpszIconFile, sizeof(lpRecord->szIconFile));
-  if (cch >= sizeof(lpRecord->szIconFile)) return 0;
-  std::memcpy(lpRecord->szIconFile, lpszIconFile, cch);
-  lpRecord->iIconIndex = iIconIndex;
-  return 1;
+  // The file name and the index behind it, written as one.
+  struct IconFields {
+    char szIconFile[kIconFileSize];
+    std::int32_t iIconIndex;
+  } stNew{};
+  static_assert(sizeof(IconFields) == offsetof(HOTKEY_RECORD, uModifiers) - offsetof(HOTKEY_RECORD, szIconFile));
+  std::memcpy(&stNew.iIconIndex, &lpRecord->iIconIndex, sizeof stNew.iIconIndex);
+  const std::size_t cch = lpszIconFile ? BoundedLength(lpszIconFile, sizeof(stNew.szIconFile)) : 0;
+  const bool bFits = cch < sizeof(stNew.szIconFile);
+  if (lpszIconFile && bFits) {
+    std::memcpy(stNew.szIconFile, lpszIconFile, cch);
+    stNew.iIconIndex = iIconIndex;
+  }
+  if (!StoreBytes(lpRecord->szIconFile, &stNew, sizeof stNew)) return 0;
+  return bFits ? 1 : 0;
 }
 
 int GetHotKeys(const HOTKEY_RECORD* lpRecord, UINT* lpuModifiers, UINT* lpuVirtualKey) {
@@ -78,7 +98,7 @@ int GetHotKeys(const HOTKEY_RECORD* lpRecord, UINT* lpuModifiers, UINT* lpuVirtu
 
 int SetHotKeys(HOTKEY_RECORD* lpRecord, UINT uModifiers, UINT uVirtualKey) {
   if (!lpRecord) return 0;
-  lpRecord->uModifiers = uModifiers;
-  lpRecord->uVirtualKey = uVirtualKey;
-  return 1;
+  const std::uint32_t arrNew[2] = {uModifiers, uVirtualKey};
+  static_assert(offsetof(HOTKEY_RECORD, uVirtualKey) == offsetof(HOTKEY_RECORD, uModifiers) + 4);
+  return StoreBytes(&lpRecord->uModifiers, arrNew, sizeof arrNew);
 }

@@ -5,11 +5,24 @@
 // same walk the executor makes over its copy. On a sound file the end equals dwFileSize and
 // the length of the file. On a damaged one (records lying about their lengths, a count past
 // the end) only the records that lie wholly inside are seen, and the first change writes a
-// header that describes exactly them, so that no change ever writes past the view.
+// header that describes exactly them, so that no change ever writes past the view; when
+// that change drops bytes the walk does not reach, a copy of the whole file is kept first.
+//
+// Every change is made crash-safe by a rollback journal beside the file (store/journal.h):
+// the bytes the change will overwrite or cut off are written to the journal and flushed
+// before the data file is touched, and the journal is deleted once the change is flushed.
+// A kill at any instant thus leaves either a file as before the change (with a whole
+// journal that the next open writes back, or with a torn one, written before the change
+// began, that it ignores) or the file after it. The moved bytes are written through the file
+// (WriteFile) while no view is mapped, and the file is mapped once afterwards: under Wine
+// the first write to each page of a newly mapped view is far dearer than the copy.
 #include "store/win/records.h"
 
 #include <cstring>
 
+#include "store/journal.h"
+#include "store/textutil.h"
+#include "store/win/record_journal.h"
 #include "store/win/records_seam.h"
 
 HANDLE g_hDataFile = nullptr;
@@ -17,7 +30,8 @@ HANDLE g_hDataFileMapping = nullptr;
 std::uint8_t* g_lpDataFile = nullptr;
 
 RecordStoreCalls DefaultRecordStoreCalls() noexcept {
-  return RecordStoreCalls{&::SetEndOfFile, &::CreateFileMappingA, &::MapViewOfFile, &::MessageBoxA};
+  return RecordStoreCalls{&::SetEndOfFile, &::CreateFileMappingA, &::MapViewOfFile, &::MessageBoxA, &::CreateFileA,
+                          &::WriteFile,    &::FlushFileBuffers,   &::CloseHandle,   &::DeleteFileA};
 }
 
 RecordStoreCalls g_stRecordStoreCalls = DefaultRecordStoreCalls();
@@ -27,18 +41,21 @@ namespace {
 DWORD gs_dwViewSize = 0;     // bytes mapped at g_lpDataFile
 DWORD gs_dwRecordsEnd = 0;   // end of the last record that lies wholly inside the view
 DWORD gs_dwRecordCount = 0;  // number of those records
+char gs_szDataFilePath[MAX_PATH] = {};
+char gs_szJournalPath[MAX_PATH] = {};
+bool gs_bDamagedCopyKept = false;  // once per run: the first change of a damaged file
 
 constexpr DWORD kHeader = static_cast<DWORD>(kHeaderSize);
 constexpr DWORD kFixed = static_cast<DWORD>(kRecordFixedSize);
 
-void ShowStoreMessage(const char* lpszText, const char* lpszCaption, UINT uExtraFlags) {
-  g_stRecordStoreCalls.pfnMessageBoxA(nullptr, lpszText, lpszCaption, MB_OK | MB_ICONSTOP | uExtraFlags);
+void ShowStoreMessage(const char* lpszText, const char* lpszCaption, UINT uFlags) {
+  g_stRecordStoreCalls.pfnMessageBoxA(nullptr, lpszText, lpszCaption, MB_OK | uFlags);
 }
 
 // Told while the main window is up: task-modal, so that the user answers it before going on.
 void ReportChangeFailure() {
   const char* lpszText = g_lpDataFile ? kDataFileChangeFailedText : kDataFileLostText;
-  ShowStoreMessage(lpszText, kDataFileChangeFailedCaption, MB_TASKMODAL);
+  ShowStoreMessage(lpszText, kDataFileChangeFailedCaption, MB_ICONSTOP | MB_TASKMODAL);
 }
 
 DWORD ReadDword(const std::uint8_t* lpAt) {
@@ -47,11 +64,10 @@ DWORD ReadDword(const std::uint8_t* lpAt) {
   return dw;
 }
 
-void WriteDword(std::uint8_t* lpAt, DWORD dw) { std::memcpy(lpAt, &dw, sizeof(dw)); }
-
 constexpr DWORD kCountOffset = static_cast<DWORD>(offsetof(DATAFILE_HEADER, dwNumberOfRecords));
 constexpr DWORD kFileSizeOffset = static_cast<DWORD>(offsetof(DATAFILE_HEADER, dwFileSize));
 constexpr DWORD kActionSizeOffset = static_cast<DWORD>(offsetof(HOTKEY_RECORD, dwActionDataSize));
+static_assert(kFileSizeOffset == kCountOffset + 4, "count and size are written together");
 
 void ScanRecords() {
   RecordWalker walker(g_lpDataFile, gs_dwViewSize);
@@ -85,79 +101,26 @@ bool SetFileLength(DWORD dwLength) {
   return SetFilePointerEx(g_hDataFile, li, nullptr, FILE_BEGIN) && g_stRecordStoreCalls.pfnSetEndOfFile(g_hDataFile);
 }
 
-// Maps dwLength bytes of the file (0: all of it). A length beyond the file's end grows the
-// file, which the system allows while an older view is still mapped: growing never needs to
-// give up the view the program works in until the new one exists.
-bool MapLength(DWORD dwLength, HANDLE* lphMapping, std::uint8_t** lplpView, DWORD* lpdwViewSize) {
+// Maps the whole file. The records' end and count are left to the caller.
+bool MapFile() {
   DWORD dwFileLength = 0;
-  HANDLE hMapping = g_stRecordStoreCalls.pfnCreateFileMappingA(g_hDataFile, nullptr, PAGE_READWRITE, 0, dwLength, nullptr);
+  if (!GetFileLength(&dwFileLength) || dwFileLength == 0) return false;
+  HANDLE hMapping = g_stRecordStoreCalls.pfnCreateFileMappingA(g_hDataFile, nullptr, PAGE_READWRITE, 0, 0, nullptr);
   if (!hMapping) return false;
   void* lpView = g_stRecordStoreCalls.pfnMapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, 0);
-  // A view that does not reach the length asked for would lose what is written behind the
-  // file's end: taken as a failure like any other.
-  if (!lpView || !GetFileLength(&dwFileLength) || dwFileLength < dwLength) {
-    if (lpView) UnmapViewOfFile(lpView);
+  if (!lpView) {
     CloseHandle(hMapping);
     return false;
   }
-  *lphMapping = hMapping;
-  *lplpView = static_cast<std::uint8_t*>(lpView);
-  *lpdwViewSize = dwLength ? dwLength : dwFileLength;
+  g_hDataFileMapping = hMapping;
+  g_lpDataFile = static_cast<std::uint8_t*>(lpView);
+  gs_dwViewSize = dwFileLength;
   return true;
 }
 
 bool MapWholeFile() {
-  HANDLE hMapping = nullptr;
-  std::uint8_t* lpView = nullptr;
-  DWORD dwViewSize = 0;
-  if (!MapLength(0, &hMapping, &lpView, &dwViewSize)) return false;
-  g_hDataFileMapping = hMapping;
-  g_lpDataFile = lpView;
-  gs_dwViewSize = dwViewSize;
+  if (!MapFile()) return false;
   ScanRecords();
-  return true;
-}
-
-// Cuts the file to dwLength (no view may be mapped while a file is cut) and maps it again.
-// The records' end and count are kept: the caller has already written what the cut file holds.
-enum class CutResult { Done, NotCut, Lost };
-CutResult CutAndRemap(DWORD dwLength) {
-  const DWORD dwEnd = gs_dwRecordsEnd;
-  const DWORD dwCount = gs_dwRecordCount;
-  const DWORD dwOldLength = gs_dwViewSize;
-  ReleaseView();
-  const bool bCut = SetFileLength(dwLength);
-  if (!MapWholeFile()) return CutResult::Lost;
-  gs_dwRecordsEnd = dwEnd;
-  gs_dwRecordCount = dwCount;
-  if (bCut && gs_dwViewSize == dwLength) return CutResult::Done;
-  // Not cut: the whole old length is mapped again, so the change can be taken back.
-  if (gs_dwViewSize >= dwOldLength) return CutResult::NotCut;
-  // Cut somewhere else: keep what the records need, or give up the view rather than read
-  // past it.
-  if (gs_dwViewSize >= dwEnd) return CutResult::Done;
-  ReleaseView();
-  return CutResult::Lost;
-}
-
-// Grows the file to dwLength and moves to a view of the new length; on failure the old view
-// stays and the file keeps (or gets back) its old length.
-bool Grow(DWORD dwLength) {
-  const DWORD dwOldLength = gs_dwViewSize;
-  HANDLE hMapping = nullptr;
-  std::uint8_t* lpView = nullptr;
-  DWORD dwViewSize = 0;
-  if (!MapLength(dwLength, &hMapping, &lpView, &dwViewSize)) {
-    DWORD dwNow = 0;
-    // The mapping may have grown the file before the view failed: give the bytes back.
-    if (GetFileLength(&dwNow) && dwNow != dwOldLength) CutAndRemap(dwOldLength);
-    return false;
-  }
-  UnmapViewOfFile(g_lpDataFile);
-  CloseHandle(g_hDataFileMapping);
-  g_hDataFileMapping = hMapping;
-  g_lpDataFile = lpView;
-  gs_dwViewSize = dwViewSize;
   return true;
 }
 
@@ -192,6 +155,7 @@ struct Splice {
   DWORD cbSecond = 0;
   int iCountChange = 0;
   DWORD dwSizeFieldOffset = 0;  // a dwActionDataSize to set to cbFirst, 0 for none
+  DWORD dwRecordOffset = 0;     // the record the change is made in (or appended at)
 };
 
 struct HeapCopy {
@@ -201,41 +165,31 @@ struct HeapCopy {
   }
 };
 
-void WriteSplice(const Splice& stSplice, DWORD dwNewEnd, DWORD dwNewCount) {
-  std::uint8_t* const lpView = g_lpDataFile;
-  const DWORD dwTail = gs_dwRecordsEnd - stSplice.dwOffset - stSplice.dwRemoved;
-  if (dwTail && stSplice.dwInserted != stSplice.dwRemoved)
-    std::memmove(lpView + stSplice.dwOffset + stSplice.dwInserted, lpView + stSplice.dwOffset + stSplice.dwRemoved, dwTail);
-  if (stSplice.cbFirst) std::memcpy(lpView + stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst);
-  if (stSplice.cbSecond) std::memcpy(lpView + stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
-  if (stSplice.dwSizeFieldOffset) WriteDword(lpView + stSplice.dwSizeFieldOffset, stSplice.cbFirst);
-  // The header last: a reader of the file never counts a record whose bytes are not there.
-  WriteDword(lpView + kCountOffset, dwNewCount);
-  WriteDword(lpView + kFileSizeOffset, dwNewEnd);
-  gs_dwRecordsEnd = dwNewEnd;
-  gs_dwRecordCount = dwNewCount;
-}
-
-// Undoes WriteSplice in a view of the old length: the tail back in place, the removed bytes
-// and the header as they were.
-void UndoSplice(const Splice& stSplice, const void* lpRemoved, DWORD dwOldEnd, DWORD dwOldCount,
-                DWORD dwOldHeaderCount, DWORD dwOldHeaderSize) {
-  std::uint8_t* const lpView = g_lpDataFile;
-  const DWORD dwTail = dwOldEnd - stSplice.dwOffset - stSplice.dwRemoved;
-  if (dwTail && stSplice.dwInserted != stSplice.dwRemoved)
-    std::memmove(lpView + stSplice.dwOffset + stSplice.dwRemoved, lpView + stSplice.dwOffset + stSplice.dwInserted, dwTail);
-  if (stSplice.dwRemoved) std::memcpy(lpView + stSplice.dwOffset, lpRemoved, stSplice.dwRemoved);
-  // A replaced action data block took the place of exactly the removed bytes.
-  if (stSplice.dwSizeFieldOffset) WriteDword(lpView + stSplice.dwSizeFieldOffset, stSplice.dwRemoved);
-  WriteDword(lpView + kCountOffset, dwOldHeaderCount);
-  WriteDword(lpView + kFileSizeOffset, dwOldHeaderSize);
-  gs_dwRecordsEnd = dwOldEnd;
-  gs_dwRecordCount = dwOldCount;
-}
-
 bool IsInsideView(const void* lp, DWORD cb) {
   const auto* lpAt = static_cast<const std::uint8_t*>(lp);
   return cb && lpAt < g_lpDataFile + gs_dwViewSize && lpAt + cb > g_lpDataFile;
+}
+
+// A change that failed after the data file was touched: the file is written back from the
+// journal and mapped again. When even that fails, the journal stays for the next start and
+// no view is left.
+void UndoChange() {
+  ReleaseView();
+  if (RecoverFromJournal(g_hDataFile, gs_szJournalPath) == JournalRecovery::Failed) return;
+  if (!MapWholeFile()) ReleaseView();
+}
+
+// The first change of a file with bytes behind its last whole record: those bytes would be
+// lost, so the whole file is copied beside it first and the user told where.
+bool KeepDamagedFileOnce() {
+  if (gs_bDamagedCopyKept || gs_dwRecordsEnd >= gs_dwViewSize) return true;
+  char szCopy[MAX_PATH + 32];
+  if (!KeepDamagedCopy(gs_szDataFilePath, g_lpDataFile, gs_dwViewSize, szCopy, sizeof szCopy)) return false;
+  gs_bDamagedCopyKept = true;
+  char szText[sizeof szCopy + 512];
+  SafeFormat(szText, sizeof szText, kDataFileDamagedFormat, static_cast<unsigned>(gs_dwRecordCount), szCopy);
+  ShowStoreMessage(szText, kDataFileDamagedCaption, MB_ICONWARNING | MB_TASKMODAL);
+  return true;
 }
 
 bool ApplySplice(const Splice& stSplice) {
@@ -261,57 +215,109 @@ bool ApplySplice(const Splice& stSplice) {
     return ApplySplice(stOwn);
   }
   const DWORD dwOldEnd = gs_dwRecordsEnd;
-  const DWORD dwOldCount = gs_dwRecordCount;
+  const DWORD dwOldLength = gs_dwViewSize;
   const std::uint64_t qwNewEnd = std::uint64_t{dwOldEnd} - stSplice.dwRemoved + stSplice.dwInserted;
   if (qwNewEnd > MAXDWORD) {
     ReportChangeFailure();
     return false;
   }
   const auto dwNewEnd = static_cast<DWORD>(qwNewEnd);
-  const auto dwNewCount = static_cast<DWORD>(static_cast<int>(dwOldCount) + stSplice.iCountChange);
+  const auto dwNewCount = static_cast<DWORD>(static_cast<int>(gs_dwRecordCount) + stSplice.iCountChange);
+  const DWORD dwTail = dwOldEnd - stSplice.dwOffset - stSplice.dwRemoved;
+  // Same length, same place: only the new bytes are written, nothing moves.
+  const bool bInPlace = dwNewEnd == dwOldLength && stSplice.dwInserted == stSplice.dwRemoved;
+  if (!KeepDamagedFileOnce()) {
+    ReportChangeFailure();
+    return false;
+  }
 
-  if (dwNewEnd > gs_dwViewSize) {
-    if (!Grow(dwNewEnd)) {
+  // The journal: the header's count and size, the record's size field, and every byte from
+  // the change on that is rewritten or cut off.
+  JournalPiece arrPieces[3] = {
+      {kCountOffset, g_lpDataFile + kCountOffset, 8},
+      {stSplice.dwSizeFieldOffset, g_lpDataFile + stSplice.dwSizeFieldOffset, stSplice.dwSizeFieldOffset ? 4u : 0u},
+      {stSplice.dwOffset, g_lpDataFile + stSplice.dwOffset,
+       bInPlace ? stSplice.dwInserted : dwOldLength - stSplice.dwOffset}};
+  if (!WriteJournal(gs_szJournalPath, dwOldLength, stSplice.dwRecordOffset, arrPieces, 3)) {
+    ReportChangeFailure();
+    return false;
+  }
+
+  const DWORD arrHeader[2] = {dwNewCount, dwNewEnd};
+  const DWORD dwSizeField = stSplice.cbFirst;
+  bool bWritten = true;
+  if (bInPlace) {
+    // Written through the file while the view stays mapped: the view sees the same bytes.
+    bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
+               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
+  } else {
+    // The new bytes and the tail behind them, gathered, then written while no view is mapped.
+    HeapCopy stNew;
+    const std::size_t cbNew = std::size_t{stSplice.dwInserted} + dwTail;
+    stNew.lp = HeapAlloc(GetProcessHeap(), 0, cbNew ? cbNew : 1);
+    if (!stNew.lp) {
+      RemoveJournal(gs_szJournalPath);
       ReportChangeFailure();
       return false;
     }
-    WriteSplice(stSplice, dwNewEnd, dwNewCount);
-    return true;
+    auto* lpNew = static_cast<std::uint8_t*>(stNew.lp);
+    if (stSplice.cbFirst) std::memcpy(lpNew, stSplice.lpFirst, stSplice.cbFirst);
+    if (stSplice.cbSecond) std::memcpy(lpNew + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
+    if (dwTail) std::memcpy(lpNew + stSplice.dwInserted, g_lpDataFile + stSplice.dwOffset + stSplice.dwRemoved, dwTail);
+    ReleaseView();
+    bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, lpNew, static_cast<DWORD>(cbNew));
   }
-  if (dwNewEnd == gs_dwViewSize) {
-    WriteSplice(stSplice, dwNewEnd, dwNewCount);
-    return true;
+  bWritten = bWritten && (!stSplice.dwSizeFieldOffset || WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4)) &&
+             WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
+             (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
+  if (!bWritten) {
+    UndoChange();
+    ReportChangeFailure();
+    return false;
   }
-
-  // The file gets shorter: the bytes move down inside the old view, then the file is cut.
-  // Should the cut fail, the removed bytes are needed to put the file back as it was.
-  HeapCopy stRemoved;
-  if (stSplice.dwRemoved) {
-    stRemoved.lp = HeapAlloc(GetProcessHeap(), 0, stSplice.dwRemoved);
-    if (!stRemoved.lp) {
-      ReportChangeFailure();
-      return false;
+  if (!bInPlace && !MapFile()) {
+    if (dwNewEnd > dwOldLength) {
+      // The disk space is given back: the file is as it was, mapped again if it can be.
+      UndoChange();
+    } else if (g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
+      // The cut file holds the finished change; without a view the store takes no more.
+      RemoveJournal(gs_szJournalPath);
     }
-    std::memcpy(stRemoved.lp, g_lpDataFile + stSplice.dwOffset, stSplice.dwRemoved);
+    ReportChangeFailure();
+    return false;
   }
-  const DWORD dwOldHeaderCount = ReadDword(g_lpDataFile + kCountOffset);
-  const DWORD dwOldHeaderSize = ReadDword(g_lpDataFile + kFileSizeOffset);
-  WriteSplice(stSplice, dwNewEnd, dwNewCount);
-  switch (CutAndRemap(dwNewEnd)) {
-    case CutResult::Done:
-      return true;
-    case CutResult::NotCut:
-      UndoSplice(stSplice, stRemoved.lp, dwOldEnd, dwOldCount, dwOldHeaderCount, dwOldHeaderSize);
-      ReportChangeFailure();
-      return false;
-    case CutResult::Lost:
-      break;
+  gs_dwRecordsEnd = dwNewEnd;
+  gs_dwRecordCount = dwNewCount;
+  if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
+    UndoChange();
+    ReportChangeFailure();
+    return false;
   }
-  ReportChangeFailure();
-  return false;
+  RemoveJournal(gs_szJournalPath);
+  return true;
 }
 
 }  // namespace
+
+int WriteRecordBytes(void* lpAt, const void* lpNew, DWORD cb) {
+  auto* lpTarget = static_cast<std::uint8_t*>(lpAt);
+  if (!g_lpDataFile || !lpTarget || lpTarget < g_lpDataFile || lpTarget >= g_lpDataFile + gs_dwViewSize) return -1;
+  const auto dwOffset = static_cast<DWORD>(lpTarget - g_lpDataFile);
+  if (cb > gs_dwViewSize - dwOffset) return 0;
+  if (std::memcmp(lpTarget, lpNew, cb) == 0) return 1;
+  const JournalPiece stPiece{dwOffset, lpTarget, cb};
+  if (!WriteJournal(gs_szJournalPath, gs_dwViewSize, dwOffset, &stPiece, 1)) {
+    ReportChangeFailure();
+    return 0;
+  }
+  if (!WriteFileAt(g_hDataFile, dwOffset, lpNew, cb) || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
+    UndoChange();
+    ReportChangeFailure();
+    return 0;
+  }
+  RemoveJournal(gs_szJournalPath);
+  return 1;
+}
 
 int OpenDataFile(const char* lpszPath) {
   if (!lpszPath) return 0;
@@ -320,25 +326,43 @@ int OpenDataFile(const char* lpszPath) {
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return 0;
   g_hDataFile = hFile;
+  gs_bDamagedCopyKept = false;
+
+  // A change that a crash cut short is taken back before anything reads the file.
+  const bool bNamed = SafeCopy(gs_szDataFilePath, lpszPath) &&
+                      MakeJournalPath(lpszPath, gs_szJournalPath, sizeof gs_szJournalPath);
+  if (!bNamed || RecoverFromJournal(hFile, gs_szJournalPath) == JournalRecovery::Failed) {
+    CloseHandle(hFile);
+    g_hDataFile = nullptr;
+    ShowStoreMessage(kDataFileNotRolledBackText, kDataFileRefusedText, MB_ICONSTOP);
+    return 0;
+  }
 
   DWORD dwLength = 0;
   bool bAccepted = false;
   if (GetFileLength(&dwLength) && dwLength == 0) {
+    // Even the first header goes through a journal: a file cut inside it would be refused.
     const DATAFILE_HEADER stHeader = MakeEmptyHeader();
-    DWORD dwWritten = 0;
-    if (WriteFile(hFile, &stHeader, kHeader, &dwWritten, nullptr) && dwWritten == kHeader) return 1;
-    // A header that did not fit on the disk is taken back: the file stays empty.
-    SetFileLength(0);
+    if (WriteJournal(gs_szJournalPath, 0, kHeader, nullptr, 0)) {
+      if (WriteFileAt(hFile, 0, &stHeader, kHeader) && g_stRecordStoreCalls.pfnFlushFileBuffers(hFile)) {
+        RemoveJournal(gs_szJournalPath);
+        return 1;
+      }
+      // A header that did not fit on the disk is taken back: the file stays empty.
+      SetFileLength(0);
+      RemoveJournal(gs_szJournalPath);
+    }
   } else if (dwLength != 0) {
     std::uint8_t abyHeader[kHeaderSize];
     DWORD dwRead = 0;
-    bAccepted = ReadFile(hFile, abyHeader, kHeader, &dwRead, nullptr) && dwRead == kHeader &&
+    bAccepted = SetFilePointer(hFile, 0, nullptr, FILE_BEGIN) == 0 &&
+                ReadFile(hFile, abyHeader, kHeader, &dwRead, nullptr) && dwRead == kHeader &&
                 IsAcceptedDataFile(abyHeader, dwRead);
   }
   if (bAccepted) return 1;
   CloseHandle(hFile);
   g_hDataFile = nullptr;
-  ShowStoreMessage(kDataFileRefusedText, kDataFileRefusedText, 0);
+  ShowStoreMessage(kDataFileRefusedText, kDataFileRefusedText, MB_ICONSTOP);
   return 0;
 }
 
@@ -358,7 +382,9 @@ int CloseDataFileAndMapping() {
   return 1;
 }
 
-int FlushDataFile() { return g_lpDataFile && FlushViewOfFile(g_lpDataFile, 0) ? 1 : 0; }
+int FlushDataFile() {
+  return g_lpDataFile && FlushViewOfFile(g_lpDataFile, 0) && g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile) ? 1 : 0;
+}
 
 DWORD GetNumberOfRecords() { return g_lpDataFile ? gs_dwRecordCount : 0; }
 
@@ -408,6 +434,7 @@ HOTKEY_RECORD* AddNewObjectToFile(const HOTKEY_RECORD* lpFixedPart, const void* 
   const DWORD dwOffset = gs_dwRecordsEnd;
   Splice stSplice;
   stSplice.dwOffset = dwOffset;
+  stSplice.dwRecordOffset = dwOffset;
   stSplice.dwInserted = kFixed + dwSize;
   stSplice.lpFirst = lpFixedPart;
   stSplice.cbFirst = kFixed;
@@ -427,6 +454,7 @@ int SetObjectDataInFile(HOTKEY_RECORD* lpRecord, const void* lpData, DWORD dwSiz
   if ((dwSize && !lpData) || !FindRecordOffset(lpRecord, &dwOffset)) return 0;
   Splice stSplice;
   stSplice.dwOffset = dwOffset + kFixed;
+  stSplice.dwRecordOffset = dwOffset;
   stSplice.dwRemoved = ReadDword(g_lpDataFile + dwOffset + kActionSizeOffset);
   stSplice.dwInserted = dwSize;
   stSplice.lpFirst = lpData;
@@ -444,6 +472,7 @@ int DeleteRecord(HOTKEY_RECORD* lpRecord) {
   if (!FindRecordOffset(lpRecord, &dwOffset)) return 0;
   Splice stSplice;
   stSplice.dwOffset = dwOffset;
+  stSplice.dwRecordOffset = dwOffset;
   stSplice.dwRemoved = kFixed + ReadDword(g_lpDataFile + dwOffset + kActionSizeOffset);
   stSplice.iCountChange = -1;
   return ApplySplice(stSplice) ? 1 : 0;

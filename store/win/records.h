@@ -8,6 +8,13 @@
 // store may have mapped the old file again to put it back). AddNewObjectToFile returns the
 // new record's address in the new view.
 //
+// Every change (append, resize, delete, and the field setters on a record of the view but
+// SetEnabledState, which stores one value) survives a crash at any instant: it goes through
+// a rollback journal beside the file (PATH.journal), so that the next OpenDataFile finds the
+// file either as it was before the change or as it is after it. The first change of a damaged
+// file that would drop bytes the walk cannot reach keeps a copy of the whole file first
+// (PATH.damaged) and tells the user once.
+//
 // When the file cannot be mapped again at all, the store tells the user and refuses every
 // further change; GetRecordByNumber then gives null and GetNumberOfRecords 0.
 //
@@ -44,6 +51,16 @@ inline constexpr char kDataFileLostText[] =
     "Datafile can't be changed.\n\nThe file can't be mapped into memory again, so no "
     "further changes can be made. Close Tavrin and start it again.";
 inline constexpr char kDataFileChangeFailedCaption[] = "Datafile can't be changed";
+inline constexpr char kDataFileNotRolledBackText[] =
+    "Datafile can't be repaired.\n\nTavrin was ended in the middle of a change, and the change "
+    "can't be taken back now (the disk may be full, or the file or its journal can't be written). "
+    "Nothing has been lost: start Tavrin again once the disk has room.";
+// The number of shortcuts that could be read, and the copy's full path.
+inline constexpr char kDataFileDamagedFormat[] =
+    "Datafile is damaged.\n\nOnly the first %u shortcuts could be read; the rest of the file is "
+    "not in a form Tavrin can read. Before your change was saved, a copy of the whole file was "
+    "kept as\n\n%s";
+inline constexpr char kDataFileDamagedCaption[] = "Datafile is damaged";
 
 // Opens the file at lpszPath (creating it when missing) and checks its header: an empty
 // file gets a fresh 256-byte header; a file shorter than 256 bytes or without the
@@ -59,7 +76,8 @@ inline constexpr char kDataFileChangeFailedCaption[] = "Datafile can't be change
 // Unmaps the view and closes the mapping and the file. Always 1.
 int CloseDataFileAndMapping();
 
-// Writes the view's changed pages to disk, so that a reader of the file sees them;
+// Writes the view's changed pages to the file and the file to disk, so that a reader of the
+// file sees them;
 // 0 when nothing is mapped or the flush failed.
 int FlushDataFile();
 

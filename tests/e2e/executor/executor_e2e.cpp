@@ -18,6 +18,7 @@
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/filename.h"
+#include "store/journal.h"
 
 #include "executor_fixture.h"
 
@@ -564,6 +565,31 @@ const DamageCase kDamageCases[] = {
      },
      {}, {VK_F5, VK_F6}},
     {"ZeroLength", [] { return std::vector<std::uint8_t>{}; }, {}, {VK_F5, VK_F6}},
+    // Records behind a tear: the header no longer matches, and from the first record that
+    // no settings program wrote (reserved bytes set, an enabled flag of 7) nothing is taken,
+    // not even a sound-looking record behind it.
+    {"GarbageRecordInATornFile",
+     [] {
+       auto f = BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}},
+                               {"b", 1, kMods, VK_F6, GUID_WINDOWSIZING, {1, 0, 0, 0}},
+                               {"c", 1, kMods, VK_F7, GUID_WINDOWSIZING, {1, 0, 0, 0}},
+                               {"d", 1, kMods, VK_F8, GUID_WINDOWSIZING, {1, 0, 0, 0}}});
+       const std::size_t third = kSecondRecord + kRecordFixedSize + 4;
+       SetHeaderField(&f, third + offsetof(HOTKEY_RECORD, bEnabled), 7);
+       SetHeaderField(&f, third + offsetof(HOTKEY_RECORD, dwReserved), 0x00FF00FFu);
+       SetHeaderField(&f, kFileSizeOffset, static_cast<std::uint32_t>(f.size() - 3));
+       return f;
+     },
+     {VK_F5, VK_F6}, {VK_F7, VK_F8}},
+    // The same odd record in a sound file is taken as it is.
+    {"OddRecordInASoundFile",
+     [] {
+       auto f = BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}},
+                               {"c", 1, kMods, VK_F7, GUID_WINDOWSIZING, {1, 0, 0, 0}}});
+       SetHeaderField(&f, kSecondRecord + offsetof(HOTKEY_RECORD, dwReserved), 0x00FF00FFu);
+       return f;
+     },
+     {VK_F5, VK_F7}, {}},
     {"RandomBytes",
      [] {
        std::vector<std::uint8_t> f(8192);
@@ -609,6 +635,48 @@ TEST_P(DamagedFileTest, RegistersOnlyWhatLiesInsideAndKeepsRunning) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A journal beside the data file: the settings program is in the middle of a change there,
+// or was ended in it. Only the records before the change are registered; the executor
+// touches neither file; once the journal is gone a reload takes every record again.
+TEST_F(ExecutorTest, JournalBesideTheFileLimitsTheKeysToTheRecordsBeforeTheChange) {
+  const auto bytes = BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}},
+                                    {"b", 1, kMods, VK_F6, GUID_WINDOWSIZING, {1, 0, 0, 0}},
+                                    {"c", 1, kMods, VK_F7, GUID_WINDOWSIZING, {1, 0, 0, 0}}});
+  WriteData(bytes);
+  // A whole journal header saying the change begins at record 1.
+  JOURNAL_HEADER header{};
+  std::memcpy(header.abyMagic, "TAVRJNL1", 8);
+  header.dwOldFileLength = static_cast<std::uint32_t>(bytes.size());
+  header.dwChangeOffset = static_cast<std::uint32_t>(kSecondRecord);
+  header.qwJournalLength = sizeof header;
+  SealJournalHeader(&header);
+  const std::string journal = m_dataPath + ".journal";
+  const std::string journalBytes(reinterpret_cast<const char*>(&header), sizeof header);
+  ASSERT_TRUE(e2e::WriteFileBytes(journal, journalBytes));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  EXPECT_FALSE(IsTaken(kMods, VK_F6));
+  EXPECT_FALSE(IsTaken(kMods, VK_F7));
+  // A stray press of an identifier behind the change does nothing (and does not crash).
+  PostMessageA(hwnd, WM_HOTKEY, 1, MAKELPARAM(kMods, VK_F6));
+  Send(hwnd, WM_NULL);
+  std::string now;
+  ASSERT_TRUE(e2e::ReadFileBytes(journal, &now));
+  EXPECT_EQ(now, journalBytes);
+  ASSERT_TRUE(e2e::ReadFileBytes(m_dataPath, &now));
+  EXPECT_EQ(now, ToString(bytes));
+
+  // A journal torn before its header was written, lying there unchanged: its change never
+  // began, so the file is whole.
+  ASSERT_TRUE(e2e::WriteFileBytes(journal, std::string(30, '\0')));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  for (UINT vk : {UINT{VK_F5}, UINT{VK_F6}, UINT{VK_F7}}) EXPECT_TRUE(IsTaken(kMods, vk)) << vk;
+  ASSERT_TRUE(DeleteFileA(journal.c_str()));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  for (UINT vk : {UINT{VK_F5}, UINT{VK_F6}, UINT{VK_F7}}) EXPECT_TRUE(IsTaken(kMods, vk)) << vk;
+}
 
 TEST_F(ExecutorTest, UnterminatedTextEndsAtTheEndOfItsActionData) {
   CopyRecorder(m_folder, "recorder.exe");

@@ -72,6 +72,7 @@ struct LyingCase {
   const char* what;
   Bytes bytes;
   std::uint32_t visible;  // records that lie wholly inside the file
+  bool bytesBehind;       // bytes behind the last of them, which the first change drops
 };
 
 std::vector<Rec> Four() {
@@ -140,17 +141,32 @@ TEST_P(LyingTest, ShowsTheRecordsInsideAndRepairsOnTheFirstChange) {
   std::vector<Rec> model(four.begin(), four.begin() + static_cast<std::ptrdiff_t>(c.visible));
   model.push_back(added);
   EXPECT_EQ(OnDisk(), BuildFile(model));
-  EXPECT_EQ(g_faults.messages, 0);
+  // Bytes that the walk cannot reach are never dropped silently: the whole file is kept
+  // beside it first, and the user is told once where.
+  if (c.bytesBehind) {
+    ASSERT_EQ(DamagedCopies(), std::vector<std::string>{m_path + ".damaged"});
+    EXPECT_EQ(FileBytes(m_path + ".damaged"), c.bytes);
+    EXPECT_EQ(g_faults.messages, 1);
+    EXPECT_EQ(g_faults.lastCaption, "Datafile is damaged");
+    EXPECT_NE(g_faults.lastText.find(m_path + ".damaged"), std::string::npos) << g_faults.lastText;
+    EXPECT_NE(g_faults.lastText.find("first " + std::to_string(c.visible) + " shortcuts"), std::string::npos)
+        << g_faults.lastText;
+  } else {
+    EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_EQ(g_faults.messages, 0);
+  }
+  ASSERT_EQ(DeleteRecord(GetRecordByNumber(GetNumberOfRecords() - 1)), 1);
+  EXPECT_EQ(g_faults.messages, c.bytesBehind ? 1 : 0) << "told once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LyingTest,
-                         ::testing::Values(LyingCase{"CountPastTheEnd", CountPastTheEnd(), 4},
-                                           LyingCase{"SecondRecordTooLong", SecondRecordTooLong(), 1},
-                                           LyingCase{"LastRecordJustTooLong", LastRecordJustTooLong(), 3},
-                                           LyingCase{"FileSizePastTheEnd", FileSizePastTheEnd(), 4},
-                                           LyingCase{"CutInsideTheThirdRecord", CutInsideTheThirdRecord(), 2},
-                                           LyingCase{"FileSizeEndsInsideTheSecond", FileSizeEndsInsideTheSecond(), 2},
-                                           LyingCase{"CountZeroWithRecordsBehind", CountZeroWithRecordsBehind(), 0}),
+                         ::testing::Values(LyingCase{"CountPastTheEnd", CountPastTheEnd(), 4, false},
+                                           LyingCase{"SecondRecordTooLong", SecondRecordTooLong(), 1, true},
+                                           LyingCase{"LastRecordJustTooLong", LastRecordJustTooLong(), 3, true},
+                                           LyingCase{"FileSizePastTheEnd", FileSizePastTheEnd(), 4, false},
+                                           LyingCase{"CutInsideTheThirdRecord", CutInsideTheThirdRecord(), 2, true},
+                                           LyingCase{"FileSizeEndsInsideTheSecond", FileSizeEndsInsideTheSecond(), 2, true},
+                                           LyingCase{"CountZeroWithRecordsBehind", CountZeroWithRecordsBehind(), 0, true}),
                          [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(StoreTest, DeletingFromALyingFileLeavesASoundOne) {

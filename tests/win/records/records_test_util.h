@@ -23,14 +23,18 @@ struct Rec {
   std::string name;
   Bytes data;
   std::uint32_t vk = 'A';
+  std::uint32_t modifiers = MOD_CONTROL | MOD_ALT;
+  std::string iconFile = std::string();
+  std::int32_t iconIndex = -103;
 };
 
 inline HOTKEY_RECORD FixedPart(const Rec& r) {
   HOTKEY_RECORD fixed{};
   std::memcpy(fixed.szDescription, r.name.data(), std::min(r.name.size(), sizeof fixed.szDescription - 1));
   fixed.bEnabled = 1;
-  fixed.iIconIndex = -103;
-  fixed.uModifiers = MOD_CONTROL | MOD_ALT;
+  std::memcpy(fixed.szIconFile, r.iconFile.data(), std::min(r.iconFile.size(), sizeof fixed.szIconFile - 1));
+  fixed.iIconIndex = r.iconIndex;
+  fixed.uModifiers = r.modifiers;
   fixed.uVirtualKey = r.vk;
   fixed.guidActionType = Guid{0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
   fixed.dwActionDataSize = static_cast<std::uint32_t>(r.data.size());
@@ -104,16 +108,78 @@ inline Bytes FileBytes(const std::string& path) {
 }
 
 // The system-call table with failures on request: each counter fails that many next calls.
+// Writes and flushes are told apart by the file they go to (the journal, the data file), and
+// every one of them is logged in order ("journal write", "data flush", "journal delete" ...).
 struct Faults {
   int setEndOfFile = 0;
   int createMapping = 0;
   int mapView = 0;
+  int journalCreate = 0;
+  int journalWrite = 0;
+  int journalFlush = 0;
+  int dataWrite = 0;
+  int dataFlush = 0;
   int messages = 0;
   std::string lastText;
   std::string lastCaption;
   UINT lastFlags = 0;
+  std::vector<std::string> log;
+  HANDLE journal = INVALID_HANDLE_VALUE;
 };
 inline Faults g_faults;
+
+inline bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+inline bool Fails(int* counter) {
+  if (*counter <= 0) return false;
+  --*counter;
+  return true;
+}
+inline HANDLE WINAPI FaultyCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                                       DWORD flags, HANDLE templ) {
+  const bool journal = EndsWith(name, ".journal");
+  if (journal && (access & GENERIC_WRITE) && Fails(&g_faults.journalCreate)) {
+    SetLastError(ERROR_DISK_FULL);
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE h = CreateFileA(name, access, share, sa, disposition, flags, templ);
+  if (journal && h != INVALID_HANDLE_VALUE) {
+    g_faults.journal = h;
+    g_faults.log.push_back((access & GENERIC_WRITE) ? "journal create" : "journal open");
+  }
+  return h;
+}
+inline BOOL WINAPI FaultyWriteFile(HANDLE h, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
+  const bool journal = h == g_faults.journal;
+  if (h == g_hDataFile || journal) g_faults.log.push_back(journal ? "journal write" : "data write");
+  int never = 0;
+  if (Fails(journal ? &g_faults.journalWrite : h == g_hDataFile ? &g_faults.dataWrite : &never)) {
+    // Half of it reaches the disk, as when the disk fills up on the way.
+    DWORD half = 0;
+    WriteFile(h, data, size / 2, &half, at);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return WriteFile(h, data, size, written, at);
+}
+inline BOOL WINAPI FaultyFlushFileBuffers(HANDLE h) {
+  const bool journal = h == g_faults.journal;
+  if (h == g_hDataFile || journal) g_faults.log.push_back(journal ? "journal flush" : "data flush");
+  if (Fails(journal ? &g_faults.journalFlush : &g_faults.dataFlush)) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return FlushFileBuffers(h);
+}
+inline BOOL WINAPI LoggingCloseHandle(HANDLE h) {
+  if (h == g_faults.journal) g_faults.journal = INVALID_HANDLE_VALUE;
+  return CloseHandle(h);
+}
+inline BOOL WINAPI LoggingDeleteFileA(LPCSTR name) {
+  if (EndsWith(name, ".journal")) g_faults.log.push_back("journal delete");
+  return DeleteFileA(name);
+}
 
 inline BOOL WINAPI FaultySetEndOfFile(HANDLE h) {
   if (g_faults.setEndOfFile > 0) {
@@ -153,8 +219,9 @@ class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_faults = Faults{};
-    g_stRecordStoreCalls =
-        RecordStoreCalls{&FaultySetEndOfFile, &FaultyCreateFileMappingA, &FaultyMapViewOfFile, &RecordingMessageBoxA};
+    g_stRecordStoreCalls = RecordStoreCalls{&FaultySetEndOfFile,  &FaultyCreateFileMappingA, &FaultyMapViewOfFile,
+                                            &RecordingMessageBoxA, &FaultyCreateFileA,        &FaultyWriteFile,
+                                            &FaultyFlushFileBuffers, &LoggingCloseHandle,     &LoggingDeleteFileA};
     char folder[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, folder), 0u);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -167,6 +234,24 @@ class StoreTest : public ::testing::Test {
     CloseDataFileAndMapping();
     g_stRecordStoreCalls = DefaultRecordStoreCalls();
     DeleteFileA(m_path.c_str());
+    DeleteFileA(JournalPath().c_str());
+    for (const std::string& copy : DamagedCopies()) DeleteFileA(copy.c_str());
+  }
+
+  std::string JournalPath() const { return m_path + ".journal"; }
+  bool JournalExists() const { return GetFileAttributesA(JournalPath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+  // The copies of a damaged file beside it, oldest name first.
+  std::vector<std::string> DamagedCopies() const {
+    std::vector<std::string> copies;
+    for (int n = 1; n < 10; ++n) {
+      std::string name = m_path + ".damaged";
+      if (n > 1) {
+        name += '.';
+        name += std::to_string(n);
+      }
+      if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) copies.push_back(name);
+    }
+    return copies;
   }
 
   // Writes the bytes, opens and maps them as the settings program does at start.

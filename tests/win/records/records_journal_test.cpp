@@ -1,0 +1,363 @@
+// Crash safety of every change, in process: the order of the journal's and the data file's
+// writes and flushes, faults injected into each of them, and a crash simulated before every
+// single write, flush, cut and delete the store makes (and in the middle of every write):
+// the file found at the next open is always the file before the change or after it, and a
+// reader beside it (the executor's rule) trusts only records of both.
+#include "records_test_util.h"
+
+#include <functional>
+
+#include "store/journal.h"
+
+namespace records_test {
+namespace {
+
+std::vector<Rec> Five() {
+  return {{"Zero", Fill(4, 1)}, {"One", Fill(40, 2)}, {"Two", Fill(4, 3)}, {"Three", Fill(300, 4)}, {"Four", Fill(12, 5)}};
+}
+
+struct Change {
+  const char* what;
+  // Makes the change through the store; false when the store refused it.
+  std::function<bool()> run;
+  // The model after it.
+  std::function<std::vector<Rec>(std::vector<Rec>)> model;
+};
+
+Rec Renamed(Rec r, const char* name) {
+  r.name = name;
+  return r;
+}
+
+std::vector<Change> Changes() {
+  return {
+      {"Append",
+       [] {
+         const Rec r{"Added", Fill(33, 9)};
+         const HOTKEY_RECORD fixed = FixedPart(r);
+         return AddNewObjectToFile(&fixed, r.data.data()) != nullptr;
+       },
+       [](std::vector<Rec> m) {
+         m.push_back({"Added", Fill(33, 9)});
+         return m;
+       }},
+      {"GrowFirst",
+       [] { return SetObjectDataInFile(GetRecordByNumber(0), Fill(900, 7).data(), 900) == 1; },
+       [](std::vector<Rec> m) {
+         m[0].data = Fill(900, 7);
+         return m;
+       }},
+      {"ShrinkMiddle",
+       [] { return SetObjectDataInFile(GetRecordByNumber(3), Fill(2, 8).data(), 2) == 1; },
+       [](std::vector<Rec> m) {
+         m[3].data = Fill(2, 8);
+         return m;
+       }},
+      {"SameSizeReplace",
+       [] { return SetObjectDataInFile(GetRecordByNumber(1), Fill(40, 6).data(), 40) == 1; },
+       [](std::vector<Rec> m) {
+         m[1].data = Fill(40, 6);
+         return m;
+       }},
+      {"DeleteFirst", [] { return DeleteRecord(GetRecordByNumber(0)) == 1; },
+       [](std::vector<Rec> m) {
+         m.erase(m.begin());
+         return m;
+       }},
+      {"DeleteLast", [] { return DeleteRecord(GetRecordByNumber(4)) == 1; },
+       [](std::vector<Rec> m) {
+         m.pop_back();
+         return m;
+       }},
+      {"Rename", [] { return SetDescription(GetRecordByNumber(2), "A new name") == 1; },
+       [](std::vector<Rec> m) {
+         m[2] = Renamed(m[2], "A new name");
+         return m;
+       }},
+      {"SetHotKeys", [] { return SetHotKeys(GetRecordByNumber(2), MOD_WIN | MOD_SHIFT, VK_F7) == 1; },
+       [](std::vector<Rec> m) {
+         m[2].vk = VK_F7;
+         m[2].modifiers = MOD_WIN | MOD_SHIFT;
+         return m;
+       }},
+      {"SetIcon", [] { return SetHotKeyIcon(GetRecordByNumber(2), "C:\\icons\\x.ico", 3) == 1; },
+       [](std::vector<Rec> m) {
+         m[2].iconFile = "C:\\icons\\x.ico";
+         m[2].iconIndex = 3;
+         return m;
+       }},
+  };
+}
+
+class ChangeTest : public StoreTest, public ::testing::WithParamInterface<Change> {};
+
+// The journal is written and flushed before the data file is touched, and deleted only after
+// the data file is flushed.
+TEST_P(ChangeTest, JournalIsFlushedBeforeTheFileAndDeletedAfterIt) {
+  OpenBytes(BuildFile(Five()));
+  g_faults.log.clear();
+  ASSERT_TRUE(GetParam().run());
+  const std::vector<std::string> log = g_faults.log;
+  EXPECT_EQ(OnDisk(), BuildFile(GetParam().model(Five())));
+  EXPECT_FALSE(JournalExists());
+  auto first = [&](const std::string& what) { return std::find(log.begin(), log.end(), what) - log.begin(); };
+  auto last = [&](const std::string& what) {
+    const auto it = std::find(log.rbegin(), log.rend(), what);
+    return it == log.rend() ? std::ptrdiff_t{-1} : log.rend() - it - 1;
+  };
+  std::string all;
+  for (const std::string& line : log) all += line + "; ";
+  ASSERT_EQ(first("journal create"), 0) << all;
+  EXPECT_GT(first("journal flush"), last("journal write")) << all;
+  EXPECT_GT(first("data write"), first("journal flush")) << all;
+  EXPECT_GT(first("data flush"), last("data write")) << all;
+  EXPECT_EQ(last("journal delete"), static_cast<std::ptrdiff_t>(log.size()) - 1) << all;
+  EXPECT_GT(last("journal delete"), last("data flush")) << all;
+  EXPECT_EQ(g_faults.messages, 0);
+}
+
+// A journal that cannot be created, written or flushed: the data file is not touched at all,
+// nothing is left beside it, the user is told, and the store goes on.
+TEST_P(ChangeTest, FailedJournalLeavesTheFileUntouchedAndTellsTheUser) {
+  for (int fault = 0; fault < 3; ++fault) {
+    SCOPED_TRACE(fault == 0 ? "create" : fault == 1 ? "write" : "flush");
+    OpenBytes(BuildFile(Five()));
+    g_faults = Faults{};
+    (fault == 0 ? g_faults.journalCreate : fault == 1 ? g_faults.journalWrite : g_faults.journalFlush) = 1;
+    EXPECT_FALSE(GetParam().run());
+    EXPECT_EQ(std::count(g_faults.log.begin(), g_faults.log.end(), "data write"), 0);
+    EXPECT_EQ(OnDisk(), BuildFile(Five()));
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(g_faults.messages, 1);
+    EXPECT_EQ(g_faults.lastText, kDataFileChangeFailedText);
+    EXPECT_TRUE(GetParam().run());
+    EXPECT_EQ(OnDisk(), BuildFile(GetParam().model(Five())));
+    CloseDataFileAndMapping();
+  }
+}
+
+// The data file fails half-way through a write, or at its flush: written back from the
+// journal at once.
+TEST_P(ChangeTest, FailedDataWriteIsRolledBackAtOnce) {
+  for (int fault = 0; fault < 2; ++fault) {
+    SCOPED_TRACE(fault == 0 ? "write" : "flush");
+    OpenBytes(BuildFile(Five()));
+    g_faults = Faults{};
+    (fault == 0 ? g_faults.dataWrite : g_faults.dataFlush) = 1;
+    EXPECT_FALSE(GetParam().run());
+    ASSERT_NE(g_lpDataFile, nullptr);
+    EXPECT_EQ(OnDisk(), BuildFile(Five()));
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(g_faults.messages, 1);
+    EXPECT_EQ(GetNumberOfRecords(), 5u);
+    EXPECT_TRUE(GetParam().run());
+    EXPECT_EQ(OnDisk(), BuildFile(GetParam().model(Five())));
+    CloseDataFileAndMapping();
+  }
+}
+
+// A crash before each call the store makes on the data file or the journal, and in the middle
+// of each write: the state on disk at that instant is copied aside, and opened again.
+struct CrashState {
+  std::string at;
+  Bytes data;
+  bool journal = false;
+  Bytes journalBytes;
+};
+std::vector<CrashState>* g_crashStates = nullptr;
+std::string g_crashPath;
+
+Bytes ReadShared(const std::string& path, bool* exists) {
+  Bytes b;
+  *exists = ReadWholeFile(path, &b);
+  return b;
+}
+void Snapshot(const std::string& at) {
+  CrashState state;
+  state.at = at + " #" + std::to_string(g_crashStates->size());
+  bool exists = false;
+  state.data = ReadShared(g_crashPath, &exists);
+  state.journalBytes = ReadShared(g_crashPath + ".journal", &state.journal);
+  g_crashStates->push_back(std::move(state));
+}
+BOOL WINAPI SnapshotWriteFile(HANDLE h, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
+  if (h == g_hDataFile || h == g_faults.journal) {
+    Snapshot(h == g_hDataFile ? "before data write" : "before journal write");
+    // Torn: the first half is there, the second not yet.
+    DWORD half = 0;
+    if (size > 1) {
+      OVERLAPPED copy{};
+      if (at) copy = *at;
+      WriteFile(h, data, size / 2, &half, at ? &copy : nullptr);
+      Snapshot(h == g_hDataFile ? "in data write" : "in journal write");
+      if (!at) SetFilePointer(h, -static_cast<LONG>(half), nullptr, FILE_CURRENT);
+    }
+  }
+  return WriteFile(h, data, size, written, at);
+}
+BOOL WINAPI SnapshotFlush(HANDLE h) {
+  if (h == g_hDataFile || h == g_faults.journal) Snapshot(h == g_hDataFile ? "before data flush" : "before journal flush");
+  return FlushFileBuffers(h);
+}
+BOOL WINAPI SnapshotSetEndOfFile(HANDLE h) {
+  if (h == g_hDataFile) Snapshot("before cut");
+  return SetEndOfFile(h);
+}
+BOOL WINAPI SnapshotDelete(LPCSTR name) {
+  if (EndsWith(name, ".journal")) Snapshot("before journal delete");
+  return DeleteFileA(name);
+}
+
+std::string RecordsOf(const Bytes& file) {
+  std::string text;
+  RecordWalker walker(file.data(), file.size());
+  RecordView view;
+  while (walker.Next(&view)) text += std::string(view.lpRecord->szDescription) + "|";
+  return text;
+}
+
+TEST_P(ChangeTest, CrashAtAnyCallLeavesTheFileBeforeOrAfter) {
+  const Bytes before = BuildFile(Five());
+  const Bytes after = BuildFile(GetParam().model(Five()));
+  OpenBytes(before);
+  std::vector<CrashState> states;
+  g_crashStates = &states;
+  g_crashPath = m_path;
+  g_stRecordStoreCalls.pfnWriteFile = &SnapshotWriteFile;
+  g_stRecordStoreCalls.pfnFlushFileBuffers = &SnapshotFlush;
+  g_stRecordStoreCalls.pfnSetEndOfFile = &SnapshotSetEndOfFile;
+  g_stRecordStoreCalls.pfnDeleteFileA = &SnapshotDelete;
+  ASSERT_TRUE(GetParam().run());
+  Snapshot("after the change");
+  CloseDataFileAndMapping();
+  SetUp();  // the plain fault table again, and a fresh path for the reopened states
+  ASSERT_GE(states.size(), 5u);
+
+  int rolledBack = 0;
+  for (const CrashState& state : states) {
+    SCOPED_TRACE(state.at);
+    // What the executor would register beside this file: only records of both states.
+    JOURNAL_HEADER journal{};
+    const bool haveJournal =
+        state.journal && IsJournalHeaderSound(state.journalBytes.data(), state.journalBytes.size(), &journal);
+    const std::size_t trusted = TrustedDataFileEnd(state.data.data(), state.data.size(), haveJournal ? &journal : nullptr);
+    ASSERT_LE(trusted, state.data.size());
+    auto samePrefix = [&](const Bytes& model) {
+      return trusted <= model.size() && std::equal(state.data.begin() + 256,
+                                                   state.data.begin() + static_cast<std::ptrdiff_t>(trusted),
+                                                   model.begin() + 256);
+    };
+    ASSERT_TRUE(trusted <= 256 || samePrefix(before) || samePrefix(after))
+        << "the executor would trust records that are in neither state: " << trusted << " bytes";
+
+    ASSERT_TRUE(WriteWholeFile(m_path, state.data));
+    DeleteFileA(JournalPath().c_str());
+    if (state.journal) {
+      ASSERT_TRUE(WriteWholeFile(JournalPath(), state.journalBytes));
+    }
+    ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+    ASSERT_EQ(MapDataFile(0), 1);
+    const Bytes reopened = FileBytes(m_path);
+    EXPECT_TRUE(reopened == before || reopened == after) << RecordsOf(reopened);
+    if (reopened == before && state.data != before) ++rolledBack;
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(g_faults.messages, 0);
+    CloseDataFileAndMapping();
+  }
+  EXPECT_GT(rolledBack, 0) << "no state needed the journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ChangeTest, ::testing::ValuesIn(Changes()),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+// A journal cut short is one whose change never began: ignored and removed, the file as it is.
+TEST_F(StoreTest, TornJournalIsIgnored) {
+  const Bytes file = BuildFile(Five());
+  OpenBytes(file);
+  std::vector<CrashState> states;
+  g_crashStates = &states;
+  g_crashPath = m_path;
+  g_stRecordStoreCalls.pfnDeleteFileA = &SnapshotDelete;
+  ASSERT_EQ(DeleteRecord(GetRecordByNumber(1)), 1);
+  CloseDataFileAndMapping();
+  ASSERT_FALSE(states.empty());
+  const Bytes whole = states.front().journalBytes;
+  ASSERT_GT(whole.size(), 600u);
+  g_stRecordStoreCalls.pfnDeleteFileA = &LoggingDeleteFileA;
+  for (const std::size_t cut : {whole.size() - 1, whole.size() / 2, std::size_t{47}, std::size_t{0}}) {
+    SCOPED_TRACE(cut);
+    ASSERT_TRUE(WriteWholeFile(m_path, file));
+    ASSERT_TRUE(WriteWholeFile(JournalPath(), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut))));
+    ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+    EXPECT_EQ(FileBytes(m_path), file);
+    EXPECT_FALSE(JournalExists());
+    CloseDataFileAndMapping();
+  }
+  // One flipped byte in the saved bytes: not whole either.
+  Bytes flipped = whole;
+  flipped[whole.size() - 100] ^= 0x40;
+  ASSERT_TRUE(WriteWholeFile(m_path, file));
+  ASSERT_TRUE(WriteWholeFile(JournalPath(), flipped));
+  ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+  EXPECT_EQ(FileBytes(m_path), file);
+}
+
+// A whole journal that cannot be written back: the program does not start on the torn file,
+// says why, and keeps the journal for the next try.
+TEST_F(StoreTest, JournalThatCannotBeWrittenBackStopsTheStart) {
+  const Bytes before = BuildFile(Five());
+  OpenBytes(before);
+  std::vector<CrashState> states;
+  g_crashStates = &states;
+  g_crashPath = m_path;
+  g_stRecordStoreCalls.pfnDeleteFileA = &SnapshotDelete;
+  ASSERT_EQ(DeleteRecord(GetRecordByNumber(0)), 1);
+  CloseDataFileAndMapping();
+  g_stRecordStoreCalls.pfnDeleteFileA = &LoggingDeleteFileA;
+  const Bytes cut = FileBytes(m_path);
+  ASSERT_TRUE(WriteWholeFile(JournalPath(), states.front().journalBytes));
+
+  g_faults.setEndOfFile = 1;  // the file cannot be grown back to its old length
+  EXPECT_EQ(OpenDataFile(m_path.c_str()), 0);
+  EXPECT_EQ(g_hDataFile, nullptr);
+  EXPECT_EQ(g_faults.messages, 1);
+  EXPECT_EQ(g_faults.lastText, kDataFileNotRolledBackText);
+  EXPECT_TRUE(JournalExists());
+  EXPECT_EQ(FileBytes(m_path), cut);
+
+  ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+  EXPECT_EQ(FileBytes(m_path), before);
+  EXPECT_FALSE(JournalExists());
+}
+
+BOOL WINAPI FullDiskWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) {
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+// A second damaged copy gets a numbered name; a copy that cannot be written stops the change.
+TEST_F(StoreTest, DamagedCopyIsNumberedAndItsFailureStopsTheChange) {
+  Bytes damaged = BuildFile(Five());
+  PutDword(&damaged, 256 + 560 + 4 + kActionSizeAt, 0x7FFFFFF0);
+  ASSERT_TRUE(WriteWholeFile(m_path + ".damaged", Bytes{1, 2, 3}));
+  OpenBytes(damaged);
+  ASSERT_EQ(GetNumberOfRecords(), 1u);
+
+  // The copy is written through the same calls: its write fails first.
+  g_stRecordStoreCalls.pfnWriteFile = &FullDiskWriteFile;
+  EXPECT_EQ(DeleteRecord(GetRecordByNumber(0)), 0);
+  EXPECT_EQ(g_faults.lastText, kDataFileChangeFailedText);
+  EXPECT_EQ(DamagedCopies(), std::vector<std::string>{m_path + ".damaged"});
+  EXPECT_EQ(FileBytes(m_path), damaged);
+
+  g_stRecordStoreCalls.pfnWriteFile = &FaultyWriteFile;
+  ASSERT_EQ(DeleteRecord(GetRecordByNumber(0)), 1);
+  EXPECT_EQ(DamagedCopies(), (std::vector<std::string>{m_path + ".damaged", m_path + ".damaged.2"}));
+  EXPECT_EQ(FileBytes(m_path + ".damaged"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(FileBytes(m_path + ".damaged.2"), damaged);
+  EXPECT_NE(g_faults.lastText.find(m_path + ".damaged.2"), std::string::npos);
+  EXPECT_EQ(OnDisk(), BuildFile({}));
+}
+
+}  // namespace
+}  // namespace records_test
