@@ -1,6 +1,7 @@
 // The command line of tavrtool: check, dump, build.
 #include <cstring>
 
+#include "store/journal.h"
 #include "tools/tavrtool/tavrtool.h"
 
 namespace {
@@ -20,7 +21,10 @@ constexpr char kHelp[] =
     "Checks, dumps and builds Tavrin shortcut data files (USER.tvr, Sample.dat).\n"
     "\n"
     "  check FILE      Checks the whole file: the header, the records back to back,\n"
-    "                  every record's fields and its action data. A valid file prints\n"
+    "                  every record's fields and its action data, and reports a\n"
+    "                  journal left beside it (FILE.journal: a change that was cut\n"
+    "                  short, which Tavrin takes back when it next opens the file).\n"
+    "                  A valid file prints\n"
     "                  \"FILE: N records, valid\"; otherwise one line per problem,\n"
     "                  naming records by their zero-based numbers. A 0-byte file, which\n"
     "                  the programs read as a file without shortcuts, prints\n"
@@ -28,7 +32,7 @@ constexpr char kHelp[] =
     "  dump FILE       Writes the records as JSON (UTF-8) to standard output.\n"
     "  build JSON OUT  Writes the data file OUT from JSON as dump writes it. OUT is\n"
     "                  replaced only by a complete new file; on any error it stays\n"
-    "                  as it was.\n"
+    "                  as it was. Refused while a journal lies beside OUT.\n"
     "\n"
     "JSON: {\"formatMark\": 8, \"records\": [ RECORD, ... ]}, each RECORD an object:\n"
     "  \"name\"         the shortcut's name (at most 255 characters; required)\n"
@@ -63,10 +67,42 @@ std::string Records(std::uint32_t count) {
   return std::to_string(count) + (count == 1 ? " record" : " records");
 }
 
+// The settings program's rollback journal beside a data file, when there is one: a change of
+// the file was cut short. "" when there is none.
+std::string JournalBeside(const char* path) {
+  char journal[4096];
+  if (!MakeJournalPath(path, journal, sizeof journal)) return {};
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(journal, &bytes, &error)) return {};
+  if (IsJournalWhole(bytes.data(), bytes.size(), nullptr)) {
+    return std::string("journal: ") + journal +
+           " lies beside the file: a change of it was cut short, and the file may be torn; Tavrin writes the "
+           "journal back (the file as it was before that change) when it next opens the file";
+  }
+  return std::string("journal: ") + journal +
+         " lies beside the file, torn before its change began (the file was not touched); Tavrin removes it when "
+         "it next opens the file";
+}
+
+bool IsJournal(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= sizeof kJournalMagic && std::memcmp(bytes.data(), kJournalMagic, sizeof kJournalMagic) == 0;
+}
+
 int Check(const char* path, std::FILE* out, std::FILE* err) {
   std::vector<std::uint8_t> data;
   if (!Read(path, &data, err)) return kExitUsage;
-  const CheckResult result = CheckDataFile(data.data(), data.size());
+  CheckResult result = CheckDataFile(data.data(), data.size());
+  if (IsJournal(data)) {
+    result.bEmpty = false;
+    result.problems = {"this is a rollback journal of the settings program, not a data file; check the data file "
+                       "beside it"};
+  }
+  const std::string journal = JournalBeside(path);
+  if (!journal.empty()) {
+    result.bEmpty = false;
+    result.problems.insert(result.problems.begin(), journal);
+  }
   if (result.bEmpty) {
     std::fprintf(out, "%s: empty file (no header yet)\n", path);
     return kExitOk;
@@ -92,6 +128,8 @@ int Dump(const char* path, std::FILE* out, std::FILE* err) {
   }
   std::fwrite(json.data(), 1, json.size(), out);
   const CheckResult check = CheckDataFile(data.data(), data.size());
+  const std::string journal = JournalBeside(path);
+  if (!journal.empty()) std::fprintf(err, "tavrtool: warning: %s: %s\n", path, journal.c_str());
   if (!check.problems.empty()) {
     std::fprintf(err, "tavrtool: warning: %s is not valid (see tavrtool check); dumped the records the programs read\n",
                  path);
@@ -100,6 +138,21 @@ int Dump(const char* path, std::FILE* out, std::FILE* err) {
 }
 
 int Build(const char* jsonPath, const char* outPath, std::FILE* out, std::FILE* err) {
+  // A journal is the only way back to a file whose change was cut short: never written over,
+  // and its data file not replaced while it is there.
+  std::vector<std::uint8_t> existing;
+  std::string readError;
+  if (ReadWholeFile(outPath, &existing, &readError) && IsJournal(existing)) {
+    std::fprintf(err, "tavrtool: %s is a rollback journal of the settings program: not written over\n", outPath);
+    return kExitUsage;
+  }
+  if (!JournalBeside(outPath).empty()) {
+    std::fprintf(err,
+                 "tavrtool: %s has a rollback journal beside it (a change was cut short): open it with Tavrin "
+                 "first, which takes the change back; %s was not written\n",
+                 outPath, outPath);
+    return kExitUsage;
+  }
   std::vector<std::uint8_t> text;
   if (!Read(jsonPath, &text, err)) return kExitUsage;
   std::vector<std::uint8_t> file;

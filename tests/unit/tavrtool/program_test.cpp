@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "store/journal.h"
 #include "testbytes.h"
 #include "tools/tavrtool/tavrtool.h"
 
@@ -145,6 +146,70 @@ TEST_F(Program, TheShippedSampleBuildsAndChecks) {
     at += 560 + u32(at + 556);
   }
   EXPECT_EQ(keys.size(), 10u);
+}
+
+// A journal left beside a data file by a change that was cut short: check reports it (whole
+// or torn), dump warns, and build neither replaces the data file nor writes over a journal.
+std::string WholeJournal() {
+  JOURNAL_HEADER header{};
+  std::memcpy(header.abyMagic, kJournalMagic, sizeof kJournalMagic);
+  header.dwOldFileLength = 256;
+  header.dwChangeOffset = 256;
+  header.qwJournalLength = sizeof header;
+  header.qwBodyChecksum = JournalChecksum{}.Final();
+  SealJournalHeader(&header);
+  return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+TEST_F(Program, JournalBesideTheFile) {
+  const tb::Bytes file = tb::File({tb::Rec{}, tb::Rec{}});
+  const std::string fileText(file.begin(), file.end());
+  Write("user.tvr", file);
+  Write("user.tvr.journal", WholeJournal());
+  EXPECT_EQ(Run("check " + Path("user.tvr")), 1);
+  EXPECT_EQ(out_.rfind(Path("user.tvr") + ": journal: " + Path("user.tvr.journal") + " lies beside the file: a change", 0),
+            0u)
+      << out_;
+  EXPECT_NE(out_.find(Path("user.tvr") + ": not valid (1 problem)\n"), std::string::npos) << out_;
+
+  Write("user.tvr.journal", WholeJournal().substr(0, 30));
+  EXPECT_EQ(Run("check " + Path("user.tvr")), 1);
+  EXPECT_NE(out_.find("torn before its change began"), std::string::npos) << out_;
+  Write("empty.tvr", std::string());
+  Write("empty.tvr.journal", WholeJournal());
+  EXPECT_EQ(Run("check " + Path("empty.tvr")), 1) << "an empty file with a journal is no new file";
+
+  EXPECT_EQ(Run("dump " + Path("user.tvr")), 0);
+  EXPECT_NE(err_.find("warning: " + Path("user.tvr") + ": journal:"), std::string::npos) << err_;
+  Write("in.json", out_);
+
+  EXPECT_EQ(Run("build " + Path("in.json") + " " + Path("user.tvr")), 2);
+  EXPECT_NE(err_.find("has a rollback journal beside it"), std::string::npos) << err_;
+  EXPECT_EQ(Read(Path("user.tvr")), fileText);
+  Write("user.tvr.journal", WholeJournal());
+  EXPECT_EQ(Run("build " + Path("in.json") + " " + Path("user.tvr.journal")), 2);
+  EXPECT_NE(err_.find("is a rollback journal of the settings program: not written over"), std::string::npos) << err_;
+  EXPECT_EQ(Read(Path("user.tvr.journal")), WholeJournal());
+  EXPECT_EQ(Run("check " + Path("user.tvr.journal")), 1);
+  EXPECT_NE(out_.find("this is a rollback journal"), std::string::npos) << out_;
+}
+
+// The copy the settings program keeps of a damaged file (header and records past a tear):
+// dump still gives every record the walk reaches.
+TEST_F(Program, DamagedCopyDumpsEveryRecordTheWalkReaches) {
+  tb::Rec first;
+  first.name = "First";
+  tb::Rec second;
+  second.name = "Second";
+  tb::Bytes damaged = tb::File({first, second});
+  tb::Put32(damaged, 20, 7);                                      // a count past the records
+  tb::Put32(damaged, 24, static_cast<std::uint32_t>(damaged.size() + 900));
+  damaged.insert(damaged.end(), 700, 0xA5);                       // torn bytes behind them
+  Write("user.tvr.damaged", damaged);
+  EXPECT_EQ(Run("dump " + Path("user.tvr.damaged")), 0);
+  EXPECT_NE(out_.find("\"name\": \"First\""), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\"name\": \"Second\""), std::string::npos) << out_;
+  EXPECT_NE(err_.find("is not valid"), std::string::npos) << err_;
 }
 
 }  // namespace
