@@ -266,19 +266,26 @@ int main(int argc, char** argv) {
     const HOTKEY_RECORD* lp = GetRecordByNumber(dwNumber);
     return GetDataFileSize() - OffsetOf(dwNumber) - 560 - lp->dwActionDataSize;
   };
-  auto resize = [&](DWORD dwNumber, int iDelta) {
-    dwOldSize = GetRecordByNumber(dwNumber)->dwActionDataSize;
-    return SetObjectDataInFile(GetRecordByNumber(dwNumber), data.data(), static_cast<DWORD>(static_cast<int>(dwOldSize) + iDelta)) == 1;
+  // The record a change is made in, found by number before the timer starts (the caller's
+  // lookup is not part of the change).
+  HOTKEY_RECORD* lpTarget = nullptr;
+  auto find = [&](DWORD dwNumber) {
+    return [&, dwNumber] {
+      lpTarget = GetRecordByNumber(dwNumber);
+      dwOldSize = lpTarget->dwActionDataSize;
+    };
+  };
+  auto resize = [&](int iDelta) {
+    return SetObjectDataInFile(lpTarget, data.data(), static_cast<DWORD>(static_cast<int>(dwOldSize) + iDelta)) == 1;
   };
   auto unresize = [&](DWORD dwNumber) { return SetObjectDataInFile(GetRecordByNumber(dwNumber), data.data(), dwOldSize) == 1; };
   // Deleting a record and putting it back (as the last record: the order of the records does
   // not matter to the timings, only their sizes).
-  auto remove = [&](DWORD dwNumber) {
-    HOTKEY_RECORD* lp = GetRecordByNumber(dwNumber);
-    stDeleted = *lp;
-    const std::uint8_t* lpData = GetRecordActionData(lp);
-    deletedData.assign(lpData, lpData + lp->dwActionDataSize);
-    return DeleteRecord(lp) == 1;
+  auto remove = [&]() {
+    stDeleted = *lpTarget;
+    const std::uint8_t* lpData = GetRecordActionData(lpTarget);
+    deletedData.assign(lpData, lpData + lpTarget->dwActionDataSize);
+    return DeleteRecord(lpTarget) == 1;
   };
   auto putBack = [&]() { return AddNewObjectToFile(&stDeleted, deletedData.data()) != nullptr; };
 
@@ -293,17 +300,19 @@ int main(int argc, char** argv) {
          return SetDescription(lpRenamed, szName) == 1;
        },
        [] { return true; }, [&] { lpRenamed = GetRecordByNumber(dwMiddle); }},
-      {"resize first +16", [&] { return tailBehind(0); }, true, [&] { return resize(0, 16); }, [&] { return unresize(0); }},
-      {"resize first -3", [&] { return tailBehind(0); }, true, [&] { return resize(0, -3); }, [&] { return unresize(0); }},
-      {"resize middle +16", [&] { return tailBehind(dwMiddle); }, true, [&] { return resize(dwMiddle, 16); },
-       [&] { return unresize(dwMiddle); }},
-      {"resize middle -3", [&] { return tailBehind(dwMiddle); }, true, [&] { return resize(dwMiddle, -3); },
-       [&] { return unresize(dwMiddle); }},
-      {"resize last +16", [&] { return tailBehind(dwLast); }, true, [&] { return resize(dwLast, 16); },
-       [&] { return unresize(dwLast); }},
-      {"delete first", [&] { return tailBehind(0); }, true, [&] { return remove(0); }, putBack},
-      {"delete middle", [&] { return tailBehind(dwMiddle); }, true, [&] { return remove(dwMiddle); }, putBack},
-      {"delete last", [] { return DWORD{0}; }, true, [&] { return remove(uRecords - 1); }, putBack},
+      {"resize first +16", [&] { return tailBehind(0); }, true, [&] { return resize(16); }, [&] { return unresize(0); },
+       find(0)},
+      {"resize first -3", [&] { return tailBehind(0); }, true, [&] { return resize(-3); }, [&] { return unresize(0); },
+       find(0)},
+      {"resize middle +16", [&] { return tailBehind(dwMiddle); }, true, [&] { return resize(16); },
+       [&] { return unresize(dwMiddle); }, find(dwMiddle)},
+      {"resize middle -3", [&] { return tailBehind(dwMiddle); }, true, [&] { return resize(-3); },
+       [&] { return unresize(dwMiddle); }, find(dwMiddle)},
+      {"resize last +16", [&] { return tailBehind(dwLast); }, true, [&] { return resize(16); },
+       [&] { return unresize(dwLast); }, find(dwLast)},
+      {"delete first", [&] { return tailBehind(0); }, true, remove, putBack, find(0)},
+      {"delete middle", [&] { return tailBehind(dwMiddle); }, true, remove, putBack, find(dwMiddle)},
+      {"delete last", [] { return DWORD{0}; }, true, remove, putBack, find(dwLast)},
   };
   // Record 0 has a 4-byte value: "-3" must shrink something that is there.
   if (GetRecordByNumber(0)->dwActionDataSize < 4) return 2;

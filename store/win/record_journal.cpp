@@ -32,7 +32,7 @@ struct HeapBlock {
 // reads it with delete sharing for a moment): a few tries.
 HANDLE CreateJournalFile(const char* lpszPath) {
   for (int iTry = 0;; ++iTry) {
-    HANDLE h = g_stRecordStoreCalls.pfnCreateFileA(lpszPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = g_stRecordStoreCalls.pfnCreateFileA(lpszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     const DWORD dwError = GetLastError();
@@ -82,8 +82,37 @@ bool WriteFileAt(HANDLE hFile, DWORD dwOffset, const void* lpBytes, DWORD cb) {
   return g_stRecordStoreCalls.pfnWriteFile(hFile, lpBytes, cb, &cbWritten, &stAt) && cbWritten == cb;
 }
 
+bool ReadFileAt(HANDLE hFile, DWORD dwOffset, void* lpBytes, DWORD cb) {
+  if (cb == 0) return true;
+  OVERLAPPED stAt{};
+  stAt.Offset = dwOffset;
+  DWORD cbRead = 0;
+  return ReadFile(hFile, lpBytes, cb, &cbRead, &stAt) && cbRead == cb;
+}
+
+const std::uint8_t* OpenJournal::PieceBytes(std::size_t i) const {
+  return m_lpView && i < sizeof m_arrPieceAt / sizeof m_arrPieceAt[0] && m_arrPieceAt[i] ? m_lpView + m_arrPieceAt[i]
+                                                                                          : nullptr;
+}
+
+bool OpenJournal::Map() {
+  m_hMapping = CreateFileMappingA(m_hFile, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  m_lpView = m_hMapping ? static_cast<const std::uint8_t*>(MapViewOfFile(m_hMapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
+  return m_lpView != nullptr;
+}
+
+void OpenJournal::Close() {
+  if (m_lpView) UnmapViewOfFile(m_lpView);
+  if (m_hMapping) CloseHandle(m_hMapping);
+  if (m_hFile != INVALID_HANDLE_VALUE) g_stRecordStoreCalls.pfnCloseHandle(m_hFile);
+  m_lpView = nullptr;
+  m_hMapping = nullptr;
+  m_hFile = INVALID_HANDLE_VALUE;
+}
+
 bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwChangeOffset,
-                  const JournalPiece* lpPieces, std::size_t cPieces) {
+                  const JournalPiece* lpPieces, std::size_t cPieces, OpenJournal* lpOpen) {
+  if (cPieces > 8) return false;
   SeamFile stFile;
   stFile.h = CreateJournalFile(lpszJournalPath);
   if (stFile.h == INVALID_HANDLE_VALUE) return false;
@@ -103,9 +132,13 @@ bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwCh
   bool bWritten = SetFilePointer(stFile.h, static_cast<LONG>(kJournalHeaderSize), nullptr, FILE_BEGIN) ==
                   kJournalHeaderSize;
   JournalWriter stWriter(stFile.h);
+  DWORD arrPieceAt[8] = {};
+  DWORD dwAt = kJournalHeaderSize;
   for (std::size_t i = 0; bWritten && i < cPieces; ++i) {
     if (lpPieces[i].cbBytes == 0) continue;
     const JOURNAL_ENTRY stEntry{lpPieces[i].dwOffset, lpPieces[i].cbBytes};
+    arrPieceAt[i] = dwAt + static_cast<DWORD>(sizeof stEntry);
+    dwAt += static_cast<DWORD>(sizeof stEntry) + lpPieces[i].cbBytes;
     bWritten = stWriter.Put(&stEntry, sizeof stEntry) && stWriter.Put(lpPieces[i].lpBytes, lpPieces[i].cbBytes);
   }
   bWritten = bWritten && stWriter.Drain();
@@ -114,6 +147,13 @@ bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwCh
     SealJournalHeader(&stHeader);
     bWritten = WriteFileAt(stFile.h, 0, &stHeader, sizeof stHeader) &&
                g_stRecordStoreCalls.pfnFlushFileBuffers(stFile.h);
+  }
+  if (bWritten && lpOpen) {
+    lpOpen->Close();
+    lpOpen->m_hFile = stFile.h;
+    stFile.h = INVALID_HANDLE_VALUE;
+    std::memcpy(lpOpen->m_arrPieceAt, arrPieceAt, sizeof arrPieceAt);
+    return true;
   }
   if (stFile.Close() && bWritten) return true;
   g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath);

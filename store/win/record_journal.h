@@ -14,11 +14,33 @@ struct JournalPiece {
   DWORD cbBytes;
 };
 
-// Writes a journal holding the pieces (old bytes at their offsets) and the file's old
-// length, flushes it to disk and closes it. On failure nothing is left behind (a partial
-// journal is removed) and the data file has not been touched: false.
+// The written journal, kept open and mapped for reading, so that the old bytes it holds can be
+// written back into the data file from it (they are the data file's bytes that move).
+class OpenJournal {
+ public:
+  OpenJournal() = default;
+  OpenJournal(const OpenJournal&) = delete;
+  OpenJournal& operator=(const OpenJournal&) = delete;
+  ~OpenJournal() { Close(); }
+  // Where piece i's bytes lie in the mapped journal (null for an empty piece or before Map).
+  [[nodiscard]] const std::uint8_t* PieceBytes(std::size_t i) const;
+  bool Map();
+  void Close();
+
+ private:
+  friend bool WriteJournal(const char*, DWORD, DWORD, const JournalPiece*, std::size_t, OpenJournal*);
+  HANDLE m_hFile = INVALID_HANDLE_VALUE;
+  HANDLE m_hMapping = nullptr;
+  const std::uint8_t* m_lpView = nullptr;
+  DWORD m_arrPieceAt[8] = {};
+};
+
+// Writes a journal holding the pieces (at most 8; old bytes at their offsets) and the file's
+// old length, flushes it to disk, and closes it or hands it over open to lpOpen. On failure
+// nothing is left behind (a partial journal is removed) and the data file has not been
+// touched: false.
 [[nodiscard]] bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwChangeOffset,
-                                const JournalPiece* lpPieces, std::size_t cPieces);
+                                const JournalPiece* lpPieces, std::size_t cPieces, OpenJournal* lpOpen = nullptr);
 
 // Deletes the journal once its change is on disk. When it cannot be deleted, its header is
 // spoilt instead (a journal without a sound header is never rolled back). False when
@@ -39,6 +61,9 @@ enum class JournalRecovery {
 // Writes cb bytes at dwOffset of a file opened for synchronous access; false unless all were
 // written.
 [[nodiscard]] bool WriteFileAt(HANDLE hFile, DWORD dwOffset, const void* lpBytes, DWORD cb);
+
+// Reads cb bytes at dwOffset; false unless all were read.
+[[nodiscard]] bool ReadFileAt(HANDLE hFile, DWORD dwOffset, void* lpBytes, DWORD cb);
 
 // Keeps a copy of the whole file's bytes beside it: PATH.damaged, or PATH.damaged.2,
 // PATH.damaged.3 ... when that exists. The copy's name goes to lpszCopyPath. False when no

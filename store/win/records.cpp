@@ -44,6 +44,9 @@ DWORD gs_dwRecordCount = 0;  // number of those records
 char gs_szDataFilePath[MAX_PATH] = {};
 char gs_szJournalPath[MAX_PATH] = {};
 bool gs_bDamagedCopyKept = false;  // once per run: the first change of a damaged file
+// The record the caller last looked up, known to start a record of the current view: a change
+// made through it needs no walk to check its address. Forgotten whenever the view goes.
+const std::uint8_t* gs_lpKnownRecord = nullptr;
 
 constexpr DWORD kHeader = static_cast<DWORD>(kHeaderSize);
 constexpr DWORD kFixed = static_cast<DWORD>(kRecordFixedSize);
@@ -79,6 +82,7 @@ void ScanRecords() {
 }
 
 void ReleaseView() {
+  gs_lpKnownRecord = nullptr;
   if (g_lpDataFile) UnmapViewOfFile(g_lpDataFile);
   if (g_hDataFileMapping) CloseHandle(g_hDataFileMapping);
   g_lpDataFile = nullptr;
@@ -131,6 +135,10 @@ bool FindRecordOffset(const HOTKEY_RECORD* lpRecord, DWORD* lpdwOffset) {
   const auto* lpAt = reinterpret_cast<const std::uint8_t*>(lpRecord);
   if (lpAt < g_lpDataFile + kHeader || lpAt >= g_lpDataFile + gs_dwRecordsEnd) return false;
   const auto dwWanted = static_cast<DWORD>(lpAt - g_lpDataFile);
+  if (lpAt == gs_lpKnownRecord) {
+    *lpdwOffset = dwWanted;
+    return true;
+  }
   RecordWalker walker(g_lpDataFile, gs_dwRecordsEnd);
   RecordView view;
   while (walker.Next(&view)) {
@@ -232,13 +240,26 @@ bool ApplySplice(const Splice& stSplice) {
   }
 
   // The journal: the header's count and size, the record's size field, and every byte from
-  // the change on that is rewritten or cut off.
-  JournalPiece arrPieces[3] = {
+  // the change on that is rewritten or cut off, written from the view (reading a view's pages
+  // costs little; writing them for the first time after a remap is what is dear under Wine).
+  const DWORD dwRewritten = bInPlace ? stSplice.dwInserted : stSplice.dwRemoved;
+  const JournalPiece arrPieces[5] = {
       {kCountOffset, g_lpDataFile + kCountOffset, 8},
       {stSplice.dwSizeFieldOffset, g_lpDataFile + stSplice.dwSizeFieldOffset, stSplice.dwSizeFieldOffset ? 4u : 0u},
-      {stSplice.dwOffset, g_lpDataFile + stSplice.dwOffset,
-       bInPlace ? stSplice.dwInserted : dwOldLength - stSplice.dwOffset}};
-  if (!WriteJournal(gs_szJournalPath, dwOldLength, stSplice.dwRecordOffset, arrPieces, 3)) {
+      {stSplice.dwOffset, g_lpDataFile + stSplice.dwOffset, dwRewritten},
+      {stSplice.dwOffset + stSplice.dwRemoved, g_lpDataFile + stSplice.dwOffset + stSplice.dwRemoved, bInPlace ? 0 : dwTail},
+      {dwOldEnd, g_lpDataFile + dwOldEnd, bInPlace ? 0 : dwOldLength - dwOldEnd}};
+  constexpr std::size_t kTailPiece = 3;
+  OpenJournal stJournal;
+  if (!WriteJournal(gs_szJournalPath, dwOldLength, stSplice.dwRecordOffset, arrPieces, 5, &stJournal)) {
+    ReportChangeFailure();
+    return false;
+  }
+  // The tail moves from the journal's copy of it into its new place: no copy in memory, and no
+  // overlap between what is read and what is written.
+  if (!bInPlace && dwTail && !stJournal.Map()) {
+    stJournal.Close();
+    RemoveJournal(gs_szJournalPath);
     ReportChangeFailure();
     return false;
   }
@@ -251,22 +272,13 @@ bool ApplySplice(const Splice& stSplice) {
     bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
                WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
   } else {
-    // The new bytes and the tail behind them, gathered, then written while no view is mapped.
-    HeapCopy stNew;
-    const std::size_t cbNew = std::size_t{stSplice.dwInserted} + dwTail;
-    stNew.lp = HeapAlloc(GetProcessHeap(), 0, cbNew ? cbNew : 1);
-    if (!stNew.lp) {
-      RemoveJournal(gs_szJournalPath);
-      ReportChangeFailure();
-      return false;
-    }
-    auto* lpNew = static_cast<std::uint8_t*>(stNew.lp);
-    if (stSplice.cbFirst) std::memcpy(lpNew, stSplice.lpFirst, stSplice.cbFirst);
-    if (stSplice.cbSecond) std::memcpy(lpNew + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
-    if (dwTail) std::memcpy(lpNew + stSplice.dwInserted, g_lpDataFile + stSplice.dwOffset + stSplice.dwRemoved, dwTail);
+    // Written while no view is mapped, and mapped once afterwards.
     ReleaseView();
-    bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, lpNew, static_cast<DWORD>(cbNew));
+    bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
+               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond) &&
+               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.dwInserted, stJournal.PieceBytes(kTailPiece), dwTail);
   }
+  stJournal.Close();
   bWritten = bWritten && (!stSplice.dwSizeFieldOffset || WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4)) &&
              WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
              (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
@@ -394,6 +406,7 @@ HOTKEY_RECORD* GetRecordByNumber(DWORD dwNumber) {
   if (!g_lpDataFile || dwNumber >= gs_dwRecordCount) return nullptr;
   RecordView view;
   if (!FindRecord(g_lpDataFile, gs_dwRecordsEnd, dwNumber, &view)) return nullptr;
+  gs_lpKnownRecord = g_lpDataFile + view.offset;
   return reinterpret_cast<HOTKEY_RECORD*>(g_lpDataFile + view.offset);
 }
 
