@@ -75,14 +75,14 @@ done
 
 echo
 echo "figures ($kills kills):"
-printf '  %-8s %6s %8s %8s %10s %12s\n' step kills before after "rolled back" "torn files"
+printf '  %-8s %6s %8s %8s %12s %10s\n' step kills before after "rolled back" "lost/torn"
 for kind in append resize delete rename enable; do
   n=$(grep -c " $kind: " "$log")
   b=$(grep " $kind: " "$log" | grep -c "reopened before")
   a=$(grep " $kind: " "$log" | grep -c "reopened after")
   r=$(grep " $kind: " "$log" | grep -c "rolled back at open yes")
   m=$(grep " $kind: " "$log" | grep -c "MISMATCH\|NOT OF EITHER")
-  printf '  %-8s %6s %8s %8s %10s %12s\n' "$kind" "$n" "$b" "$a" "$r" "$m"
+  printf '  %-8s %6s %8s %8s %12s %10s\n' "$kind" "$n" "$b" "$a" "$r" "$m"
 done
 echo "  journal found after the kill: whole $(grep -c 'journal whole' "$log"), torn $(grep -c 'journal torn\|journal header-only' "$log"), none $(grep -c 'journal none' "$log")"
 echo "  lost or torn shortcuts: $(grep -c 'MISMATCH\|NOT OF EITHER\|FAILED' "$log") kills"
