@@ -187,6 +187,12 @@ void UndoChange() {
   if (!MapWholeFile()) ReleaseView();
 }
 
+// The same for a change that kept the file's length: written back through the file while the
+// view stays where it is, so that the record addresses callers hold stay good.
+void UndoChangeInPlace() {
+  if (RecoverFromJournal(g_hDataFile, gs_szJournalPath) == JournalRecovery::Failed) ReleaseView();
+}
+
 // The first change of a file with bytes behind its last whole record: those bytes would be
 // lost, so the whole file is copied beside it first and the user told where.
 bool KeepDamagedFileOnce() {
@@ -283,7 +289,11 @@ bool ApplySplice(const Splice& stSplice) {
              WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
              (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
   if (!bWritten) {
-    UndoChange();
+    if (bInPlace) {
+      UndoChangeInPlace();
+    } else {
+      UndoChange();
+    }
     ReportChangeFailure();
     return false;
   }
@@ -301,7 +311,11 @@ bool ApplySplice(const Splice& stSplice) {
   gs_dwRecordsEnd = dwNewEnd;
   gs_dwRecordCount = dwNewCount;
   if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
-    UndoChange();
+    if (bInPlace) {
+      UndoChangeInPlace();
+    } else {
+      UndoChange();
+    }
     ReportChangeFailure();
     return false;
   }
@@ -323,7 +337,7 @@ int WriteRecordBytes(void* lpAt, const void* lpNew, DWORD cb) {
     return 0;
   }
   if (!WriteFileAt(g_hDataFile, dwOffset, lpNew, cb) || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
-    UndoChange();
+    UndoChangeInPlace();
     ReportChangeFailure();
     return 0;
   }

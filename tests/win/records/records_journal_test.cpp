@@ -156,6 +156,24 @@ TEST_P(ChangeTest, FailedDataWriteIsRolledBackAtOnce) {
   }
 }
 
+// A field change or a same-size replace that fails keeps the view where it was: the record
+// address the caller holds still shows the record, as it was.
+TEST_F(StoreTest, FailedChangeOfTheSameLengthKeepsTheCallersAddress) {
+  OpenBytes(BuildFile(Five()));
+  HOTKEY_RECORD* lp = GetRecordByNumber(2);
+  const std::uint8_t* view = g_lpDataFile;
+  g_faults.dataWrite = 1;
+  EXPECT_EQ(SetDescription(lp, "Half written"), 0);
+  g_faults.dataFlush = 1;
+  EXPECT_EQ(SetObjectDataInFile(GetRecordByNumber(1), Fill(40, 6).data(), 40), 0);
+  EXPECT_EQ(g_lpDataFile, view);
+  EXPECT_STREQ(lp->szDescription, "Two");
+  EXPECT_EQ(g_faults.messages, 2);
+  EXPECT_EQ(OnDisk(), BuildFile(Five()));
+  EXPECT_EQ(SetDescription(lp, "Now it works"), 1);
+  EXPECT_STREQ(GetRecordByNumber(2)->szDescription, "Now it works");
+}
+
 // A crash before each call the store makes on the data file or the journal, and in the middle
 // of each write: the state on disk at that instant is copied aside, and opened again.
 struct CrashState {

@@ -138,7 +138,7 @@ void ApplyToModel(Bytes* file, const Step& s, std::uint64_t step) {
     case Kind::Resize: {
       const std::uint32_t old = Get32(*file, at + 556);
       const auto from = file->begin() + static_cast<std::ptrdiff_t>(at + kFixed);
-      file->erase(from, from + old);
+      file->erase(from, from + static_cast<std::ptrdiff_t>(old));
       file->insert(file->begin() + static_cast<std::ptrdiff_t>(at + kFixed), s.data.begin(), s.data.end());
       Put32(file, at + 556, static_cast<std::uint32_t>(s.data.size()));
       break;
@@ -146,7 +146,7 @@ void ApplyToModel(Bytes* file, const Step& s, std::uint64_t step) {
     case Kind::Delete: {
       const std::uint32_t old = Get32(*file, at + 556);
       const auto from = file->begin() + static_cast<std::ptrdiff_t>(at);
-      file->erase(from, from + kFixed + old);
+      file->erase(from, from + static_cast<std::ptrdiff_t>(kFixed + old));
       Put32(file, 20, count - 1);
       break;
     }
