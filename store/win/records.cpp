@@ -193,6 +193,15 @@ void UndoChangeInPlace() {
   if (RecoverFromJournal(g_hDataFile, gs_szJournalPath) == JournalRecovery::Failed) ReleaseView();
 }
 
+void UndoFailedChange(bool bInPlace) {
+  if (bInPlace) {
+    UndoChangeInPlace();
+  } else {
+    UndoChange();
+  }
+  ReportChangeFailure();
+}
+
 // The first change of a file with bytes behind its last whole record: those bytes would be
 // lost, so the whole file is copied beside it first and the user told where.
 bool KeepDamagedFileOnce() {
@@ -289,12 +298,7 @@ bool ApplySplice(const Splice& stSplice) {
              WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
              (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
   if (!bWritten) {
-    if (bInPlace) {
-      UndoChangeInPlace();
-    } else {
-      UndoChange();
-    }
-    ReportChangeFailure();
+    UndoFailedChange(bInPlace);
     return false;
   }
   if (!bInPlace && !MapFile()) {
@@ -311,12 +315,7 @@ bool ApplySplice(const Splice& stSplice) {
   gs_dwRecordsEnd = dwNewEnd;
   gs_dwRecordCount = dwNewCount;
   if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
-    if (bInPlace) {
-      UndoChangeInPlace();
-    } else {
-      UndoChange();
-    }
-    ReportChangeFailure();
+    UndoFailedChange(bInPlace);
     return false;
   }
   RemoveJournal(gs_szJournalPath);
