@@ -73,8 +73,6 @@ int SetVideoMode_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogPr
                                  "You can select video mode to set.");
 }
 
-INT_PTR CALLBACK SetVideoMode_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- StartScreenSaver ----------------------------------------------------------------------
 
 int StartScreenSaver_GetActionText(const void*, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -96,8 +94,6 @@ int StartScreenSaver_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDial
                                  StartScreenSaver_DialogProc, "Start Screen Saver - Settings",
                                  "You can select delay before starting screen saver.");
 }
-
-INT_PTR CALLBACK StartScreenSaver_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // ---- MonitorOnOff --------------------------------------------------------------------------
 
@@ -122,5 +118,3 @@ int MonitorOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogPr
                                  MonitorOnOff_DialogProc, "Monitor Power On/Off - Settings",
                                  "You can select an action to perform with the monitor.");
 }
-
-INT_PTR CALLBACK MonitorOnOff_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -29,8 +29,6 @@ int SendEmail_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc,
                                  "You can enter e-mail data for the new keyboard shortcut.");
 }
 
-INT_PTR CALLBACK SendEmail_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- OpenURL ---------------------------------------------------------------------------------
 
 namespace {
@@ -57,5 +55,3 @@ int OpenURL_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, L
                                  OpenURL_DialogProc, "Open Web Document - Settings",
                                  "You can enter URL for the new keyboard shortcut.");
 }
-
-INT_PTR CALLBACK OpenURL_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -31,8 +31,6 @@ int CDAudio_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, L
                                  "You can select a CD Audio command to perform.");
 }
 
-INT_PTR CALLBACK CDAudio_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- SoundOnOff ----------------------------------------------------------------------------
 
 int SoundOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -56,8 +54,6 @@ int SoundOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc
                                  SoundOnOff_DialogProc, "Sound On/Off - Settings",
                                  "You can select an action to perform with sound.");
 }
-
-INT_PTR CALLBACK SoundOnOff_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // ---- VolumeControl -------------------------------------------------------------------------
 
@@ -83,8 +79,6 @@ int VolumeControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogP
                                  "You can select a volume command for the new shortcut key.");
 }
 
-INT_PTR CALLBACK VolumeControl_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- WinampControl -------------------------------------------------------------------------
 
 int WinampControl_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -108,8 +102,6 @@ int WinampControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogP
                                  WinampControl_DialogProc, "Winamp Control - Settings",
                                  "You can select a Winamp command to perform.");
 }
-
-INT_PTR CALLBACK WinampControl_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // ---- WMPControl ----------------------------------------------------------------------------
 
@@ -136,8 +128,6 @@ int WMPControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc
                                  "You can select a Media Player command for the new keyboard shortcut.");
 }
 
-INT_PTR CALLBACK WMPControl_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- MicOnOff ------------------------------------------------------------------------------
 
 int MicOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -160,5 +150,3 @@ int MicOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, 
                                  MicOnOff_DialogProc, "Mic Mute On/Off - Settings",
                                  "You can select an action to perform with mic.");
 }
-
-INT_PTR CALLBACK MicOnOff_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

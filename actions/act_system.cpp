@@ -28,8 +28,6 @@ int Shutdown_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, 
                                  Shutdown_DialogProc, "Shutdown - Settings", "You can select an action to perform.");
 }
 
-INT_PTR CALLBACK Shutdown_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- ControlPanel --------------------------------------------------------------------------
 
 namespace {
@@ -62,5 +60,3 @@ int ControlPanel_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogPr
                                  ControlPanel_DialogProc, "Control Panel - Settings",
                                  "You can select Control Panel application to perform.");
 }
-
-INT_PTR CALLBACK ControlPanel_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

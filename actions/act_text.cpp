@@ -24,8 +24,6 @@ int PasteText_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc,
                                  PasteText_DialogProc, "Paste Text - Settings", "You can enter text to paste.");
 }
 
-INT_PTR CALLBACK PasteText_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- PasteDateTime ---------------------------------------------------------------------------
 
 int PasteDateTime_GetActionText(const void*, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -47,5 +45,3 @@ int PasteDateTime_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogP
                                  PasteDateTime_DialogProc, "Paste Date/Time - Settings",
                                  "You can select how the date/time must be pasted.");
 }
-
-INT_PTR CALLBACK PasteDateTime_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -93,6 +93,7 @@ int SendEmail_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText
 int SendEmail_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                     LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SendEmail_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int SendEmail_CreateObject(HWND hPage);
 
 int OpenURL_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int OpenURL_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -101,6 +102,7 @@ int OpenURL_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, 
 int OpenURL_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                   LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK OpenURL_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int OpenURL_CreateObject(HWND hPage);
 
 int WindowSizing_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WindowSizing_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -109,6 +111,7 @@ int WindowSizing_GetRecommendedDescription(const void* lpActionData, LPSTR lpszT
 int WindowSizing_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK WindowSizing_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int WindowSizing_CreateObject(HWND hPage);
 
 int MDIWindowSizing_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MDIWindowSizing_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -117,6 +120,7 @@ int MDIWindowSizing_GetRecommendedDescription(const void* lpActionData, LPSTR lp
 int MDIWindowSizing_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                           LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MDIWindowSizing_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int MDIWindowSizing_CreateObject(HWND hPage);
 
 int DockWindow_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int DockWindow_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -125,6 +129,7 @@ int DockWindow_GetRecommendedDescription(const void* lpActionData, LPSTR lpszTex
 int DockWindow_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                      LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK DockWindow_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int DockWindow_CreateObject(HWND hPage);
 
 int CascadeTileMDI_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CascadeTileMDI_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -133,6 +138,7 @@ int CascadeTileMDI_GetRecommendedDescription(const void* lpActionData, LPSTR lps
 int CascadeTileMDI_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                          LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK CascadeTileMDI_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int CascadeTileMDI_CreateObject(HWND hPage);
 
 int CascadeTileWindows_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CascadeTileWindows_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -141,6 +147,7 @@ int CascadeTileWindows_GetRecommendedDescription(const void* lpActionData, LPSTR
 int CascadeTileWindows_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                              LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK CascadeTileWindows_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int CascadeTileWindows_CreateObject(HWND hPage);
 
 int SetVideoMode_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SetVideoMode_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -149,6 +156,7 @@ int SetVideoMode_GetRecommendedDescription(const void* lpActionData, LPSTR lpszT
 int SetVideoMode_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SetVideoMode_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int SetVideoMode_CreateObject(HWND hPage);
 
 int StartScreenSaver_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int StartScreenSaver_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -157,6 +165,7 @@ int StartScreenSaver_GetRecommendedDescription(const void* lpActionData, LPSTR l
 int StartScreenSaver_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                            LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK StartScreenSaver_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int StartScreenSaver_CreateObject(HWND hPage);
 
 int SizeMoveWindow_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SizeMoveWindow_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -165,6 +174,7 @@ int SizeMoveWindow_GetRecommendedDescription(const void* lpActionData, LPSTR lps
 int SizeMoveWindow_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                          LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SizeMoveWindow_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int SizeMoveWindow_CreateObject(HWND hPage);
 
 int CDAudio_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int CDAudio_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -173,6 +183,7 @@ int CDAudio_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, 
 int CDAudio_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                   LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK CDAudio_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int CDAudio_CreateObject(HWND hPage);
 
 int PasteText_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int PasteText_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -181,6 +192,7 @@ int PasteText_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText
 int PasteText_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                     LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK PasteText_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int PasteText_CreateObject(HWND hPage);
 
 int SoundOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int SoundOnOff_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -189,6 +201,7 @@ int SoundOnOff_GetRecommendedDescription(const void* lpActionData, LPSTR lpszTex
 int SoundOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                      LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK SoundOnOff_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int SoundOnOff_CreateObject(HWND hPage);
 
 int MakeWindowTopmost_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MakeWindowTopmost_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -197,6 +210,7 @@ int MakeWindowTopmost_GetRecommendedDescription(const void* lpActionData, LPSTR 
 int MakeWindowTopmost_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                             LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MakeWindowTopmost_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int MakeWindowTopmost_CreateObject(HWND hPage);
 
 int VolumeControl_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int VolumeControl_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -205,6 +219,7 @@ int VolumeControl_GetRecommendedDescription(const void* lpActionData, LPSTR lpsz
 int VolumeControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                         LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK VolumeControl_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int VolumeControl_CreateObject(HWND hPage);
 
 int MonitorOnOff_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int MonitorOnOff_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -213,6 +228,7 @@ int MonitorOnOff_GetRecommendedDescription(const void* lpActionData, LPSTR lpszT
 int MonitorOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MonitorOnOff_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int MonitorOnOff_CreateObject(HWND hPage);
 
 int WinampControl_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WinampControl_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -221,6 +237,7 @@ int WinampControl_GetRecommendedDescription(const void* lpActionData, LPSTR lpsz
 int WinampControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                         LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK WinampControl_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int WinampControl_CreateObject(HWND hPage);
 
 int PasteDateTime_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int PasteDateTime_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -229,6 +246,7 @@ int PasteDateTime_GetRecommendedDescription(const void* lpActionData, LPSTR lpsz
 int PasteDateTime_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                         LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK PasteDateTime_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int PasteDateTime_CreateObject(HWND hPage);
 
 int WMPControl_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int WMPControl_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -237,6 +255,7 @@ int WMPControl_GetRecommendedDescription(const void* lpActionData, LPSTR lpszTex
 int WMPControl_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                      LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK WMPControl_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int WMPControl_CreateObject(HWND hPage);
 
 int StartProgram_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int StartProgram_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -272,6 +291,7 @@ int MicOnOff_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText,
 int MicOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                    LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK MicOnOff_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int MicOnOff_CreateObject(HWND hPage);
 
 int Shutdown_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int Shutdown_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -280,6 +300,7 @@ int Shutdown_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText,
 int Shutdown_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                    LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK Shutdown_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int Shutdown_CreateObject(HWND hPage);
 
 int ControlPanel_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
 int ControlPanel_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
@@ -288,3 +309,16 @@ int ControlPanel_GetRecommendedDescription(const void* lpActionData, LPSTR lpszT
 int ControlPanel_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK ControlPanel_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int ControlPanel_CreateObject(HWND hPage);
+
+// ---- what the settings pages share among themselves -----------------------------------------
+
+// Trackbar texts of the screen saver and volume pages ("0.05 sec", "10%").
+void PrintDelay(HWND hPage);
+void PrintStepSize(HWND hPage);
+// The Paste Date/Time page's preview: the text its flags paste now.
+void PrintDateTimePreview(HWND hPage);
+// The "URL" entry of the section "InternetShortcut" of a file, the format of the shell's
+// internet shortcuts. 1 when the file has one; 0 for any other file.
+inline constexpr std::size_t kInternetShortcutURLSize = 1024;
+int ReadInternetShortcutURL(LPCSTR lpszPath, LPSTR lpszURL, std::size_t cbURL) noexcept;

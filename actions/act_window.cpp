@@ -33,8 +33,6 @@ int WindowSizing_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogPr
                                  "You can select an action to perform with the current window.");
 }
 
-INT_PTR CALLBACK WindowSizing_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- MDIWindowSizing -----------------------------------------------------------------------
 
 int MDIWindowSizing_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -64,8 +62,6 @@ int MDIWindowSizing_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialo
                                  "You can select an action to perform with the current document window in "
                                  "Multiple Document Interface (MDI) programs.");
 }
-
-INT_PTR CALLBACK MDIWindowSizing_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // ---- DockWindow ----------------------------------------------------------------------------
 
@@ -107,8 +103,6 @@ int DockWindow_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc
                                  "You can select position to move current window.");
 }
 
-INT_PTR CALLBACK DockWindow_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- CascadeTileMDI ------------------------------------------------------------------------
 
 int CascadeTileMDI_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -139,8 +133,6 @@ int CascadeTileMDI_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialog
                                  "Document Interface (MDI) programs.");
 }
 
-INT_PTR CALLBACK CascadeTileMDI_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- CascadeTileWindows --------------------------------------------------------------------
 
 int CascadeTileWindows_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -165,8 +157,6 @@ int CascadeTileWindows_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDi
                                  CascadeTileWindows_DialogProc, "Cascade/Tile Windows - Settings",
                                  "You can select an action to perform with windows.");
 }
-
-INT_PTR CALLBACK CascadeTileWindows_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // ---- SizeMoveWindow ------------------------------------------------------------------------
 
@@ -194,8 +184,6 @@ int SizeMoveWindow_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialog
                                  "You can select an action to perform with the current window.");
 }
 
-INT_PTR CALLBACK SizeMoveWindow_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // ---- MakeWindowTopmost ---------------------------------------------------------------------
 
 int MakeWindowTopmost_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
@@ -220,5 +208,3 @@ int MakeWindowTopmost_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDia
                                  MakeWindowTopmost_DialogProc, "Make Window Topmost/Non-topmost - Settings",
                                  "You can select an action to perform with the current window.");
 }
-
-INT_PTR CALLBACK MakeWindowTopmost_DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -9,7 +9,14 @@ add_library(tavractions STATIC
   act_window.cpp
   act_display.cpp
   act_multimedia.cpp
-  act_system.cpp)
+  act_system.cpp
+  page_value.cpp
+  page_internet.cpp
+  page_text.cpp
+  page_window.cpp
+  page_display.cpp
+  page_multimedia.cpp
+  page_system.cpp)
 # Users include "actions/objects.h".
 target_include_directories(tavractions PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tavractions PUBLIC tavractions_tools tavrstore tavrin_help version user32 comdlg32 shell32 ole32 PRIVATE tavrin_product)
