@@ -52,5 +52,9 @@ for bmp in "$logs"/*.bmp; do
   if convert "$bmp" "${bmp%.bmp}.png" 2>/dev/null; then rm -f "$bmp"; fi
   echo "screenshot of a failed test: ${bmp%.bmp}.png"
 done
+# Pictures that tests take on purpose (of every settings page, ...) sit in subfolders.
+for bmp in "$logs"/*/*.bmp; do
+  if convert "$bmp" "${bmp%.bmp}.png" 2>/dev/null; then rm -f "$bmp"; fi
+done
 echo "Windows tests: ctest status $status, $((SECONDS - t0)) s in all; logs in $logs"
 exit "$status"
