@@ -206,9 +206,9 @@ TEST_F(PagesBehaviour, TextBoxesTakeTheStoredLimits) {
   EXPECT_EQ(SendDlgItemMessageA(hPage, 3501, EM_GETLIMITTEXT, 0, 0), 0xFFFFF);
   // A text of blanks is a text: Next follows the untrimmed box.
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_hWizard, kNextButton)));
-  SetWindowTextA(GetDlgItem(hPage, 3501), "   ");
+  Perform(hPage, {OpKind::Text, 3501, 0, "   "});
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(m_hWizard, kNextButton)));
-  SetWindowTextA(GetDlgItem(hPage, 3501), "");
+  Perform(hPage, {OpKind::Text, 3501, 0, ""});
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_hWizard, kNextButton)));
 }
 

@@ -69,7 +69,9 @@ void Perform(HWND hPage, const Op& op) {
       SendMessageA(hPage, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, op.nValue), reinterpret_cast<LPARAM>(hCtrl));
       break;
     case OpKind::Text:
-      SetWindowTextA(hCtrl, op.text.c_str());
+      // As typed over the whole text: a multi-line box reports no change for WM_SETTEXT.
+      SendMessageA(hCtrl, EM_SETSEL, 0, -1);
+      SendMessageA(hCtrl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(op.text.c_str()));
       break;
   }
 }
@@ -196,6 +198,12 @@ std::uint32_t BlockProblems(DWORD dwRecord) {
 }
 
 void SavePageScreenshot(const std::string& name) {
+  // The page paints on the program's thread: have it paint now, then give the X server a
+  // moment to show it (a picture only; nothing is decided by this wait).
+  for (HWND hWnd : e2e::FindTopWindows("#32770", nullptr, GetCurrentProcessId())) {
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  Sleep(200);
   const std::string folder = e2e::LogFolder() + "pages\\";
   CreateDirectoryA(folder.c_str(), nullptr);
   e2e::SaveScreenshot(folder + name + ".bmp");
