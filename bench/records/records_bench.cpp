@@ -379,7 +379,31 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long>(r.dwMoved), dMemmove, dRemap, dStore, dJournal, dFlush, dRest,
                 dRest <= dGoal ? "met" : "MISSED", dGoal, dStore <= dGoal ? "met" : "MISSED");
   }
+
+  // Deleting every other record of the file (1,000 of 2,000 on a 2,000-record file): one by
+  // one from the last to the first, and as one change. Once each, on a fresh copy of the file.
+  std::vector<DWORD> vNumbers;
+  for (DWORD n = 0; n < uRecords; n += 2) vNumbers.push_back(n);
   CloseDataFileAndMapping();
+  double dOneByOne = 0;
+  double dAtOnce = 0;
+  for (int iWay = 0; iWay < 2; ++iWay) {
+    if (!WriteBytes(szPath, bytes) || !OpenDataFile(szPath) || !MapDataFile(0)) return 1;
+    const double t0 = Now();
+    if (iWay == 0) {
+      for (auto it = vNumbers.rbegin(); it != vNumbers.rend(); ++it) {
+        if (!DeleteRecord(GetRecordByNumber(*it))) return 1;
+      }
+      dOneByOne = Now() - t0;
+    } else {
+      if (DeleteRecords(vNumbers.data(), static_cast<DWORD>(vNumbers.size())) != vNumbers.size()) return 1;
+      dAtOnce = Now() - t0;
+    }
+    if (GetNumberOfRecords() != uRecords - vNumbers.size()) return 1;
+    CloseDataFileAndMapping();
+  }
+  std::printf("\ndeleting %zu of %u records: one by one (last first) %.1f ms, as one change (DeleteRecords) %.1f ms\n",
+              vNumbers.size(), uRecords, dOneByOne / 1000, dAtOnce / 1000);
   DeleteFileA(szPath);
   return 0;
 }

@@ -121,6 +121,13 @@ int FlushDataFile();
 // mapped again (the file is then as it was and the user has been told).
 [[nodiscard]] int DeleteRecord(HOTKEY_RECORD* lpRecord);
 
+// Removes the records with the given numbers (numbers as they are before the call, in any
+// order; numbers past the last record and repeats are passed over) as one change: one
+// journal, one write of the records that move, one remap, one flush. The records that stay
+// keep their order and are numbered afresh from 0. Returns how many were removed; 0 when
+// none was, or when the change failed (the file is then as it was and the user has been told).
+[[nodiscard]] DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers);
+
 // Copies the name; 0 when the record or buffer is null or the name (with its terminating
 // zero) does not fit in cbBuffer bytes: nothing is copied then.
 [[nodiscard]] int GetDescription(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t cbBuffer);

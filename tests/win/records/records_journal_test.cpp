@@ -69,6 +69,26 @@ std::vector<Change> Changes() {
          m.pop_back();
          return m;
        }},
+      // Numbers in any order, a repeat and one past the end: records 1 and 3 go, as one change.
+      {"DeleteSeveral",
+       [] {
+         const DWORD numbers[] = {3, 1, 3, 99};
+         return DeleteRecords(numbers, 4) == 2;
+       },
+       [](std::vector<Rec> m) {
+         m.erase(m.begin() + 3);
+         m.erase(m.begin() + 1);
+         return m;
+       }},
+      {"DeleteAllButTheFirst",
+       [] {
+         const DWORD numbers[] = {4, 3, 2, 1};
+         return DeleteRecords(numbers, 4) == 4;
+       },
+       [](std::vector<Rec> m) {
+         m.resize(1);
+         return m;
+       }},
       {"Rename", [] { return SetDescription(GetRecordByNumber(2), "A new name") == 1; },
        [](std::vector<Rec> m) {
          m[2] = Renamed(m[2], "A new name");

@@ -165,6 +165,23 @@ TEST_F(StoreTest, AddressesThatAreNoRecordOfTheFileAreRefused) {
   EXPECT_EQ(g_faults.messages, 0);
 }
 
+TEST_F(StoreTest, DeletingSeveralRefusesWhatNamesNoRecord) {
+  OpenBytes(BuildFile(kThree));
+  const Bytes before = OnDisk();
+  const DWORD none[] = {3, 4, 0xFFFFFFFF};
+  EXPECT_EQ(DeleteRecords(none, 3), 0u);
+  EXPECT_EQ(DeleteRecords(nullptr, 2), 0u);
+  EXPECT_EQ(DeleteRecords(none, 0), 0u);
+  EXPECT_EQ(OnDisk(), before);
+  EXPECT_FALSE(JournalExists());
+  EXPECT_EQ(g_faults.messages, 0);
+  // All of them: an empty file of 256 bytes.
+  const DWORD all[] = {2, 0, 1};
+  EXPECT_EQ(DeleteRecords(all, 3), 3u);
+  EXPECT_EQ(OnDisk(), BuildFile({}));
+  EXPECT_EQ(GetNumberOfRecords(), 0u);
+}
+
 TEST_F(StoreTest, ManyChangesInARowKeepTheFileSound) {
   OpenBytes(BuildFile({}));
   std::vector<Rec> model;
