@@ -84,29 +84,36 @@ class VideoModeTest : public ExMediaTest {
 };
 
 TEST_F(VideoModeTest, ModeOfTheEnumerationResizesTheDesktopAndIsStored) {
-  // The system's own list: the number of its 800x600 mode in the current depth.
+  // The system's own list: the number of its 800x600 mode in the current depth, or of any
+  // other size in that depth.
   int mode = -1;
-  for (DWORD i = 0; i < 256 && mode < 0; ++i) {
+  DEVMODEA wanted = {};
+  for (DWORD i = 0; i < 256; ++i) {
     DEVMODEA dm = {};
     dm.dmSize = sizeof dm;
     if (!EnumDisplaySettingsA(nullptr, i, &dm)) break;
-    if (dm.dmPelsWidth == 800 && dm.dmPelsHeight == 600 && dm.dmBitsPerPel == m_original.dmBitsPerPel) mode = static_cast<int>(i);
+    if (dm.dmBitsPerPel != m_original.dmBitsPerPel || dm.dmPelsWidth == m_original.dmPelsWidth) continue;
+    if (mode < 0 || (dm.dmPelsWidth == 800 && dm.dmPelsHeight == 600)) {
+      mode = static_cast<int>(i);
+      wanted = dm;
+    }
   }
-  ASSERT_GE(mode, 0) << "no 800x600 mode in " << m_original.dmBitsPerPel << " bits";
-  ASSERT_NE(m_original.dmPelsWidth, 800u);
+  if (mode < 0) GTEST_SKIP() << "the display lists no other size in " << m_original.dmBitsPerPel << " bits";
+  const int width = static_cast<int>(wanted.dmPelsWidth);
+  const int height = static_cast<int>(wanted.dmPelsHeight);
   StartWith(GUID_SETVIDEOMODE, {static_cast<std::uint32_t>(mode)});
   Press(0);
-  ASSERT_TRUE(e2e::WaitUntil([] { return GetSystemMetrics(SM_CXSCREEN) == 800 && GetSystemMetrics(SM_CYSCREEN) == 600; }))
-      << GetSystemMetrics(SM_CXSCREEN);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return GetSystemMetrics(SM_CXSCREEN) == width && GetSystemMetrics(SM_CYSCREEN) == height; }))
+      << GetSystemMetrics(SM_CXSCREEN) << " wide, " << width << " wanted";
   const DEVMODEA current = DisplaySettings(ENUM_CURRENT_SETTINGS);
-  EXPECT_EQ(current.dmPelsWidth, 800u);
-  EXPECT_EQ(current.dmPelsHeight, 600u);
+  EXPECT_EQ(current.dmPelsWidth, wanted.dmPelsWidth);
+  EXPECT_EQ(current.dmPelsHeight, wanted.dmPelsHeight);
   EXPECT_EQ(current.dmBitsPerPel, m_original.dmBitsPerPel);
   // Stored as the display's setting, for the next start of Windows.
   const DEVMODEA stored = DisplaySettings(ENUM_REGISTRY_SETTINGS);
-  EXPECT_EQ(stored.dmPelsWidth, 800u);
-  EXPECT_EQ(stored.dmPelsHeight, 600u);
-  e2e::SaveScreenshot(executor_test::ScreenshotPath("display-800x600"));
+  EXPECT_EQ(stored.dmPelsWidth, wanted.dmPelsWidth);
+  EXPECT_EQ(stored.dmPelsHeight, wanted.dmPelsHeight);
+  e2e::SaveScreenshot(executor_test::ScreenshotPath("display-mode-changed"));
 }
 
 // ---- audio CD through the system CD player -------------------------------------------------

@@ -108,20 +108,6 @@ class PlatformTest : public ::testing::Test {
 
 // ---- display mode -------------------------------------------------------------------------
 
-// The system's own enumeration: the index of a mode of that size and depth, or -1.
-int FindMode(DWORD width, DWORD height, DWORD bits, DEVMODEA* found) {
-  for (DWORD i = 0; i < 256; ++i) {
-    DEVMODEA dm = {};
-    dm.dmSize = sizeof dm;
-    if (!EnumDisplaySettingsA(nullptr, i, &dm)) return -1;
-    if (dm.dmPelsWidth == width && dm.dmPelsHeight == height && dm.dmBitsPerPel == bits) {
-      *found = dm;
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
 DWORD CountModes() {
   DWORD n = 0;
   DEVMODEA dm = {};
@@ -131,9 +117,14 @@ DWORD CountModes() {
 }
 
 TEST_F(PlatformTest, VideoModeSetsTheEnumeratedModeAndStoresIt) {
+  // The system's own list: its last mode, whatever the desktop's size.
+  const DWORD count = CountModes();
+  ASSERT_GT(count, 0u);
+  ASSERT_LE(count, 256u);
+  const int mode = static_cast<int>(count - 1);
   DEVMODEA expected = {};
-  const int mode = FindMode(800, 600, 16, &expected);
-  ASSERT_GE(mode, 0) << "the display lists no 800x600 mode in 16 bits";
+  expected.dmSize = sizeof expected;
+  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, count - 1, &expected));
   const std::uintptr_t fields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT |
                                 (expected.dmDisplayFrequency != 0 ? DM_DISPLAYFREQUENCY : 0);
   // Readers take bits 0-7 of the value only.
@@ -144,8 +135,8 @@ TEST_F(PlatformTest, VideoModeSetsTheEnumeratedModeAndStoresIt) {
     EXPECT_EQ(gs_calls[0].function, "ChangeDisplaySettings");
     EXPECT_EQ(gs_calls[0].a, static_cast<std::uintptr_t>(CDS_UPDATEREGISTRY));
     EXPECT_EQ(gs_calls[0].b, fields);
-    EXPECT_EQ(gs_calls[0].c, 800 * 100000ull + 600 * 10ull);
-    EXPECT_EQ(gs_calls[0].d, 16 * 1000ull + expected.dmDisplayFrequency);
+    EXPECT_EQ(gs_calls[0].c, expected.dmPelsWidth * 100000ull + expected.dmPelsHeight * 10ull);
+    EXPECT_EQ(gs_calls[0].d, expected.dmBitsPerPel * 1000ull + expected.dmDisplayFrequency);
   }
 }
 
