@@ -378,6 +378,8 @@ void KeysPage_WM_INITDIALOG(HWND hPage) {
   HFONT hFont = reinterpret_cast<HFONT>(::SendDlgItemMessageA(hPage, kStatusText, WM_GETFONT, 0, 0));
   if (hFont == nullptr) hFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   ::GetObjectA(hFont, sizeof stFont, &stFont);
+  // A font that leaves its weight to the system (0) has the normal weight.
+  if (stFont.lfWeight == FW_DONTCARE) stFont.lfWeight = FW_NORMAL;
   stFont.lfWeight += 200;
   gs_hBoldFont = ::CreateFontIndirectA(&stFont);
   stFont.lfUnderline = TRUE;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +65,33 @@ bool IsTaken(UINT uMods, UINT uKey) {
     return false;
   }
   return true;
+}
+
+// The number of pixels of a window, as the screen shows it, whose colour is close to `cr`.
+int PixelsNear(HWND hWnd, COLORREF cr) {
+  RECT rc{};
+  GetWindowRect(hWnd, &rc);
+  HDC hdc = GetDC(nullptr);
+  int n = 0;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) {
+      const COLORREF px = GetPixel(hdc, x, y);
+      if (std::abs(GetRValue(px) - GetRValue(cr)) < 60 && std::abs(GetGValue(px) - GetGValue(cr)) < 60 &&
+          std::abs(GetBValue(px) - GetBValue(cr)) < 60) {
+        ++n;
+      }
+    }
+  }
+  ReleaseDC(nullptr, hdc);
+  return n;
+}
+
+// The weight of the font a control draws with.
+LONG FontWeightOf(HWND hWnd) {
+  LOGFONTA stFont{};
+  HFONT hFont = reinterpret_cast<HFONT>(SendMessageA(hWnd, WM_GETFONT, 0, 0));
+  if (hFont == nullptr || GetObjectA(hFont, sizeof stFont, &stFont) == 0) return 0;
+  return stFont.lfWeight;
 }
 
 HWND FocusOf(HWND hWnd) {
@@ -161,12 +189,13 @@ class KeysPageTest : public ::testing::Test {
   // focus is set again until it stays.
   void FocusControl(int nId) {
     ASSERT_TRUE(e2e::Activate(m_host.Sheet()));
-    HWND hControl = m_host.Control(nId);
     ASSERT_TRUE(e2e::WaitUntil([&] {
-      if (FocusOf(m_host.Sheet()) == hControl) return true;
+      HWND hControl = m_host.Control(nId);
+      if (hControl != nullptr && FocusOf(m_host.Sheet()) == hControl) return true;
       SendMessageA(m_host.Sheet(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hControl), TRUE);
       return false;
-    })) << "focus on " << e2e::ClassNameOf(FocusOf(m_host.Sheet())) << " " << GetDlgCtrlID(FocusOf(m_host.Sheet()));
+    })) << "focus on " << e2e::ClassNameOf(FocusOf(m_host.Sheet())) << " " << GetDlgCtrlID(FocusOf(m_host.Sheet()))
+        << " control " << m_host.Control(nId) << " focus " << FocusOf(m_host.Sheet()) << " page " << Page();
   }
   void FocusCaptureBox() { FocusControl(kCaptureBox); }
   void FocusKeyList() { FocusControl(kKeyList); }
@@ -277,6 +306,29 @@ TEST_F(KeysPageTest, CombinationsThatGetInTheWayAreNotRecommendedButUsable) {
   }
   Choose(MOD_CONTROL, "5");
   sheet_test::SaveScreen("keys", "not-recommended");
+}
+
+TEST_F(KeysPageTest, InUseIsRedAndBoldNotRecommendedBoldInTheNormalColour) {
+  OpenWizard();
+  ASSERT_TRUE(e2e::Activate(m_host.Sheet()));
+  HWND hStatus = m_host.Control(kStatus);
+  const LONG lNormal = FontWeightOf(m_host.Control(kCaptureBox));
+  Choose(MOD_CONTROL | MOD_ALT, "N");
+  ASSERT_EQ(Status(), kInUse);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return PixelsNear(hStatus, RGB(255, 0, 0)) > 20; }));
+  EXPECT_GT(FontWeightOf(hStatus), lNormal);
+  Choose(MOD_CONTROL, "5");
+  ASSERT_EQ(Status(), kNotRecommended);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return PixelsNear(hStatus, GetSysColor(COLOR_WINDOWTEXT)) > 20; }));
+  EXPECT_EQ(PixelsNear(hStatus, RGB(255, 0, 0)), 0);
+  EXPECT_GT(FontWeightOf(hStatus), lNormal);
+  Choose(MOD_CONTROL | MOD_ALT, "Q");
+  ASSERT_EQ(Status(), kUsable);
+  EXPECT_EQ(FontWeightOf(hStatus), lNormal);
+  // The link is underlined.
+  LOGFONTA stLink{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(m_host.Control(kMoreInfo), WM_GETFONT, 0, 0)), sizeof stLink, &stLink);
+  EXPECT_TRUE(stLink.lfUnderline);
 }
 
 TEST_F(KeysPageTest, AKeyOfAnotherShortcutIsInUseAndTheBalloonNamesIt) {
