@@ -273,10 +273,12 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
     return false;
   }));
   e2e::TypeText("Windows S");
-  Sleep(100);
+  m_program.WaitForIdle();
   e2e::PressKey(VK_RIGHT);
   Sleep(1200);  // a new incremental search, not the rest of the first
-  e2e::TypeText("Start");
+  // From the open group, the next item starting with S is its Start Program.
+  e2e::TypeText("S");
+  m_program.WaitForIdle();
   ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(hWizard, kNext)) != FALSE; }));
   PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
   PostMessageA(hWizard, WM_NULL, 0, 0);
