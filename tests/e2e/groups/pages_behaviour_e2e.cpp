@@ -247,3 +247,34 @@ TEST_F(PagesBehaviour, DisplayModesListTheEnumerationAndAStoredModeBeyondItIsKep
 
 }  // namespace
 }  // namespace groups_test
+
+namespace groups_test {
+namespace {
+
+// The help topic of every control of these pages, as F1 and "What's This?" look it up.
+TEST(PagesHelp, EveryControlOfThePagesHasItsTopic) {
+  const std::pair<DWORD, DWORD> topics[] = {
+      {3002, 1022}, {3003, 1023}, {3101, 1024}, {3102, 1025}, {3151, 1026}, {3153, 1027}, {3152, 1028},
+      {3154, 1029}, {3201, 1030}, {3301, 1031}, {3051, 1032}, {3052, 1033}, {3053, 1034}, {3054, 1035},
+      {3055, 1036}, {3056, 1037}, {3057, 1038}, {3058, 1039}, {3352, 1040}, {3353, 1041}, {3401, 1042},
+      {3451, 1043}, {3501, 1044}, {3551, 1045}, {3601, 1046}, {3651, 1047}, {3652, 1048}, {3653, 1049},
+      {3701, 1050}, {3751, 1051}, {3801, 1052}, {3802, 1053}, {3803, 1054}, {3804, 1055}, {3805, 1056},
+      {3806, 1057}, {3807, 1058}, {3808, 1059}, {3809, 1060}, {3810, 1061}, {3811, 1062}, {3812, 1063},
+      {3813, 1064}, {3814, 1065}, {3851, 1066}, {4101, 1081}, {4151, 1082}, {4201, 1083},
+  };
+  for (const auto& [dwControl, dwTopic] : topics) {
+    DWORD dwFound = 0;
+    int nRows = 0;
+    for (const DWORD* p = g_arrContextHelpIDs; p[0] != 0 || p[1] != 0; p += 2) {
+      if (p[0] == dwControl) {
+        dwFound = p[1];
+        ++nRows;
+      }
+    }
+    EXPECT_EQ(dwFound, dwTopic) << "control " << dwControl;
+    EXPECT_EQ(nRows, 1) << "control " << dwControl;
+  }
+}
+
+}  // namespace
+}  // namespace groups_test
