@@ -440,6 +440,10 @@ TEST_F(KeysPageTest, TheCaptureBoxTakesPressedCombinations) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Left Arrow"; })) << Capture();
   ASSERT_TRUE(SendKey(VK_DELETE, false));
   EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Num ."; })) << Capture();
+  ASSERT_TRUE(SendKey(VK_CLEAR, false));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Num 5"; })) << Capture();
+  ASSERT_TRUE(SendKey(VK_HOME, true));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Home"; })) << Capture();
 
   // Ctrl+Enter is captured; a letter is taken as its key, never typed into the box.
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_RETURN}));
@@ -458,6 +462,34 @@ TEST_F(KeysPageTest, TheCaptureBoxTakesPressedCombinations) {
   EXPECT_TRUE(m_host.WaitForPage(2));
   EXPECT_EQ(g_lpstRecordToEdit->uVirtualKey, static_cast<UINT>('Y'));
   EXPECT_EQ(g_lpstRecordToEdit->uModifiers, 0u);
+}
+
+TEST_F(KeysPageTest, TheBalloonGoesAtTheNextKeyReleaseAndEnterInTheSheetIsOK) {
+  OpenSheet(0);
+  ASSERT_TRUE(e2e::Activate(m_host.Sheet()));
+  ASSERT_NE(BalloonText(), "(no balloon)");
+  auto balloonShown = [&] {
+    for (HWND hWnd : e2e::FindTopWindows(TOOLTIPS_CLASSA, nullptr, GetCurrentProcessId())) {
+      if (GetWindow(hWnd, GW_OWNER) == m_host.Sheet() && IsWindowVisible(hWnd)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(balloonShown());
+  ASSERT_TRUE(e2e::PressKey(VK_SHIFT));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !balloonShown(); }));
+
+  FocusCaptureBox();
+  ASSERT_TRUE(e2e::PressKey(VK_RETURN));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !m_host.IsOpen(); })) << "Enter alone is the sheet's OK";
+}
+
+TEST_F(KeysPageTest, OldCommonControlsHaveNoMoreInfoLink) {
+  const DWORD dwVersion = g_ComCtl32Version;
+  g_ComCtl32Version = 0x40000;  // 4.0
+  OpenWizard();
+  EXPECT_EQ(m_host.Control(kMoreInfo), nullptr);
+  EXPECT_EQ(Capture(), "Win + A");
+  g_ComCtl32Version = dwVersion;
 }
 
 // ---- the executor ------------------------------------------------------------------------------------
