@@ -112,6 +112,16 @@ bool SendKey(WORD vk, bool bExtended) {
   return SendInput(2, inputs, sizeof(INPUT)) == 2;
 }
 
+// A left click at a point of the screen.
+bool ClickAt(int x, int y) {
+  if (!SetCursorPos(x, y)) return false;
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
 class KeysPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -513,9 +523,13 @@ TEST_F(KeysPageTest, TheExecutorLetsGoOfItsKeysExactlyWhileTheCaptureBoxHasTheFo
   ASSERT_TRUE(e2e::PressKeys({VK_SHIFT, VK_TAB}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == m_host.Control(kCaptureBox); }));
   EXPECT_FALSE(IsTaken(uMods, 'N'));
-  // The availability test of a choice made elsewhere leaves them registered.
-  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  // A click into the key list takes the focus away too.
+  RECT rcList{};
+  GetWindowRect(m_host.Control(kKeyList), &rcList);
+  ASSERT_TRUE(ClickAt((rcList.left + rcList.right) / 2, rcList.top + 8));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == m_host.Control(kKeyList); }));
   EXPECT_TRUE(e2e::WaitUntil([&] { return IsTaken(uMods, 'N'); }));
+  // The availability test of a choice made elsewhere leaves them registered.
   Choose(uMods, "K");
   EXPECT_TRUE(IsTaken(uMods, 'N'));
 }
