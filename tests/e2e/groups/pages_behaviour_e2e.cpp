@@ -212,6 +212,23 @@ TEST_F(PagesBehaviour, TextBoxesTakeTheStoredLimits) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_hWizard, kNextButton)));
 }
 
+TEST_F(PagesBehaviour, TabbingIntoThePasteTextBoxLeavesTheCaretAtTheStart) {
+  StartWith({settings_test::Rec("paste", 1, MOD_CONTROL | MOD_ALT, 'P', GUID_PASTETEXT,
+                                EncodePasteText("first\r\nsecond"))});
+  HWND hPage = nullptr;
+  HWND hSheet = OpenSheetOnSettings(m_program, 3501, &hPage);
+  ASSERT_NE(hPage, nullptr);
+  EXPECT_EQ(e2e::ControlText(hPage, 3501), "first\r\nsecond");
+  // The dialog manager selects a box's whole text when the focus moves to it by Tab.
+  SendMessageA(hPage, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hPage, 3501)), TRUE);
+  DWORD dwStart = 99, dwEnd = 99;
+  SendDlgItemMessageA(hPage, 3501, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
+  EXPECT_EQ(dwStart, 0u);
+  EXPECT_EQ(dwEnd, 0u);
+  EXPECT_FALSE(IsApplyEnabled(hSheet));
+  CloseSheet(hSheet);
+}
+
 TEST_F(PagesBehaviour, DisplayModesListTheEnumerationAndAStoredModeBeyondItIsKept) {
   DWORD dwModes = 0;
   DEVMODEA stMode{};

@@ -141,6 +141,8 @@ std::vector<PageCase> Cases() {
       {"SetVideoMode", "Set Video Mode", 3301, true, {{3301, ModeText(0)}}, {Select(3301, 1)}, Value(1),
        "Set " + ModeText(1) + " Video Mode", "Set " + ModeText(1) + " Mode", -119, {{3301, ModeText(1)}}, false,
        {Select(3301, 0)}, Value(0)},
+      {"StartScreenSaverDefault", "Start Screen Saver", 3352, true, {{3352, "50"}, {3353, "0.5 sec"}}, {}, Value(50),
+       "Start Screen Saver", "Start Screen Saver", -120, {}, false, {}, {}},
       {"StartScreenSaver", "Start Screen Saver", 3352, true, {{3352, "50"}, {3353, "0.5 sec"}}, {Track(3352, 125)},
        Value(125), "Start Screen Saver", "Start Screen Saver", -120, {{3352, "125"}, {3353, "1.25 sec"}}, false,
        {Track(3352, 0)}, Value(0)},
@@ -230,6 +232,69 @@ TEST_P(PagesTable, CreatedInTheWizardAndEditedInTheSheet) {
   }
   CloseSheet(hSheet);
 }
+
+// Every command list of these pages holds its type's names in value order.
+struct ListCase {
+  std::string name;
+  std::string typeText;
+  int nListId;
+  std::vector<std::string> names;
+};
+
+std::vector<ListCase> ListCases() {
+  return {
+      {"WindowSizing", "Maximize/Minimize/Restore Current Window", 3101,
+       {"Maximize/Restore", "Maximize", "Minimize", "Restore"}},
+      {"MDIWindowSizing", "Maximize/Minimize/Restore Document Window in MDI programs", 3101,
+       {"Maximize/Restore", "Maximize", "Restore"}},
+      {"CascadeTileMDI", "Cascade/Tile Document Windows in MDI programs", 3201,
+       {"Cascade", "Tile Horizontlly", "Tile Vertically"}},
+      {"CascadeTileWindows", "Cascade/Tile Windows", 3201, {"Cascade", "Tile Horizontlly", "Tile Vertically"}},
+      {"SizeMoveWindow", "Start Moving/Sizing Window", 3401, {"Start Moving", "Start Sizing"}},
+      {"MakeWindowTopmost", "Make Current Window Topmost/Non-topmost", 3601,
+       {"Topmost/Non-topmost Toggle", "Make Topmost", "Make Non-topmost"}},
+      {"MonitorOnOff", "Monitor Power On/Off", 3701,
+       {"Monitor Power On/Off Toggle", "Monitor Power On", "Monitor Power Off"}},
+      {"CDAudio", "CD Audio Control", 3451,
+       {"Eject CD/Close CD Door", "Eject CD", "Close CD Door", "Play/Pause", "Play", "Pause", "Stop", "Next",
+        "Previous"}},
+      {"SoundOnOff", "Sound On/Off", 3551, {"Sound On/Off Toggle", "Sound On", "Sound Off"}},
+      {"VolumeControl", "Volume Control", 3651, {"Raise Volume", "Lower Volume"}},
+      {"WinampControl", "Winamp Control", 3751,
+       {"Play/Pause", "Play", "Pause", "Stop", "Next", "Previous", "Stop With Fadeout", "Forward 5 sec",
+        "Back 5 sec", "Start of List"}},
+      {"WMPControl", "Windows Media Player Control", 3851,
+       {"Play/Pause", "Stop", "Skip Back", "Skip Forward", "Rewind", "Fast Forward"}},
+      {"MicOnOff", "Mic Mute On/Off", 4101, {"Mic Mute On/Off Toggle", "Mic Mute Off", "Mic Mute On"}},
+      {"Shutdown", "Shutdown/Restart", 4151,
+       {"Restart Computer", "Shutdown Computer", "Stand by", "Show Shut Down Dialog"}},
+      {"ControlPanel", "Control Panel", 4201,
+       {"Control Panel", "Display", "Date/Time", "Power Options", "Mouse", "Keyboard", "Sounds and Multimedia",
+        "Add/Remove Programs", "Internet Options", "System", "Telephony", "Regional Settings",
+        "Accessibility Options", "Gaming Options", "Printers", "Fonts"}},
+  };
+}
+
+class PageLists : public settings_test::SettingsTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(PageLists, HoldTheCommandNamesInValueOrder) {
+  const ListCase& c = GetParam();
+  StartWith({});
+  HWND hPage = nullptr;
+  HWND hWizard = OpenWizardOnType(m_program, c.typeText.c_str(), c.nListId, &hPage);
+  ASSERT_NE(hPage, nullptr);
+  HWND hList = GetDlgItem(hPage, c.nListId);
+  EXPECT_EQ(e2e::ComboBoxItems(hList), c.names);
+  const LONG lStyle = GetWindowLongA(hList, GWL_STYLE);
+  EXPECT_EQ(lStyle & 3, CBS_DROPDOWNLIST);
+  EXPECT_TRUE(lStyle & WS_TABSTOP);
+  EXPECT_TRUE(lStyle & WS_GROUP);
+  PressButton(hWizard, PSBTN_CANCEL);
+  EXPECT_TRUE(e2e::WaitForWindowGone(hWizard));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLists, PageLists, ::testing::ValuesIn(ListCases()),
+                         [](const ::testing::TestParamInfo<ListCase>& stInfo) { return stInfo.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, PagesTable, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<PageCase>& stInfo) { return stInfo.param.name; });
