@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "store/textutil.h"
@@ -322,3 +323,5 @@ void PrintDateTimePreview(HWND hPage);
 // internet shortcuts. 1 when the file has one; 0 for any other file.
 inline constexpr std::size_t kInternetShortcutURLSize = 1024;
 int ReadInternetShortcutURL(LPCSTR lpszPath, LPSTR lpszURL, std::size_t cbURL) noexcept;
+// A box's text exactly as it stands (not trimmed).
+[[nodiscard]] std::string ReadBoxText(HWND hPage, int nBoxId);

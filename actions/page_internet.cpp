@@ -35,15 +35,6 @@ void EmailPage_Init(HWND hPage, const void* lpActionData, std::uint32_t cbAction
   }
 }
 
-// The box's text exactly as typed.
-std::string ReadBoxText(HWND hPage, int nBoxId) {
-  const int cchText = ::GetWindowTextLengthA(::GetDlgItem(hPage, nBoxId));
-  std::string text(static_cast<std::size_t>(cchText > 0 ? cchText : 0) + 1, '\0');
-  ::GetDlgItemTextA(hPage, nBoxId, text.data(), static_cast<int>(text.size()));
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
 // The e-mail has no required field: Next is always offered.
 constexpr SETTINGS_PAGE kSendEmailPage = {0, nullptr, 0, kEmailChanges, std::size(kEmailChanges),
                                           EmailPage_Init, SendEmail_CreateObject, nullptr, nullptr};
@@ -75,6 +66,14 @@ constexpr SETTINGS_PAGE kOpenURLPage = {IDC_URL, kURLLimits, std::size(kURLLimit
 constexpr char kNoURL[] = "{B1E9DC2F-E144-49e6-9DE4-9EC5A402FA4B}";
 
 }  // namespace
+
+std::string ReadBoxText(HWND hPage, int nBoxId) {
+  const int cchText = ::GetWindowTextLengthA(::GetDlgItem(hPage, nBoxId));
+  std::string text(static_cast<std::size_t>(cchText > 0 ? cchText : 0) + 1, '\0');
+  ::GetDlgItemTextA(hPage, nBoxId, text.data(), static_cast<int>(text.size()));
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
 
 int ReadInternetShortcutURL(LPCSTR lpszPath, LPSTR lpszURL, std::size_t cbURL) noexcept {
   if (lpszPath == nullptr || lpszURL == nullptr || cbURL == 0) return 0;

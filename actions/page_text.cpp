@@ -149,14 +149,10 @@ void PrintDateTimePreview(HWND hPage) {
 }
 
 int PasteText_CreateObject(HWND hPage) {
-  const int cchText = ::GetWindowTextLengthA(::GetDlgItem(hPage, IDC_PASTETEXT));
-  std::string text(static_cast<std::size_t>(cchText > 0 ? cchText : 0) + 1, '\0');
-  ::GetDlgItemTextA(hPage, IDC_PASTETEXT, text.data(), static_cast<int>(text.size()));
   // Exactly as typed; a text put in by other means than typing is cut to the stored limit.
-  std::size_t cchStored = std::strlen(text.c_str());
-  if (cchStored > kMaxPasteText) cchStored = kMaxPasteText;
-  text.resize(cchStored);
-  return ReplacePageActionData(text.c_str(), cchStored + 1);
+  std::string text = ReadBoxText(hPage, IDC_PASTETEXT);
+  if (text.size() > kMaxPasteText) text.resize(kMaxPasteText);
+  return ReplacePageActionData(text.c_str(), text.size() + 1);
 }
 
 INT_PTR CALLBACK PasteText_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam) {
