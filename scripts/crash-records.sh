@@ -85,6 +85,6 @@ for kind in append resize delete rename enable; do
   printf '  %-8s %6s %8s %8s %12s %10s\n' "$kind" "$n" "$b" "$a" "$r" "$m"
 done
 echo "  journal found after the kill: whole $(grep -c 'journal whole' "$log"), torn $(grep -c 'journal torn\|journal header-only' "$log"), none $(grep -c 'journal none' "$log")"
-echo "  lost or torn shortcuts: $(grep -c 'MISMATCH\|NOT OF EITHER\|FAILED' "$log") kills"
+echo "  kills after which a shortcut was lost or torn, or the check failed: $failed"
 echo "$((kills - failed)) passed, ${failed} failed"
 [ "$failed" -eq 0 ]

@@ -14,8 +14,9 @@
 // A kill at any instant thus leaves either a file as before the change (with a whole
 // journal that the next open writes back, or with a torn one, written before the change
 // began, that it ignores) or the file after it. The moved bytes are written through the file
-// (WriteFile) while no view is mapped, and the file is mapped once afterwards: under Wine
-// the first write to each page of a newly mapped view is far dearer than the copy.
+// (WriteFile), from the journal's copy of them, while no view is mapped, and the file is
+// mapped once afterwards: under Wine the first write to each page of a newly mapped view is
+// far dearer than the copy, and a fresh heap block for the bytes costs a fault per page too.
 #include "store/win/records.h"
 
 #include <cstring>
