@@ -51,6 +51,7 @@ const std::uint8_t* gs_lpKnownRecord = nullptr;
 
 constexpr DWORD kHeader = static_cast<DWORD>(kHeaderSize);
 constexpr DWORD kFixed = static_cast<DWORD>(kRecordFixedSize);
+constexpr DWORD kShortTail = 64 * 1024;  // moved through a heap copy; longer ones from the journal
 
 void ShowStoreMessage(const char* lpszText, const char* lpszCaption, UINT uFlags) {
   g_stRecordStoreCalls.pfnMessageBoxA(nullptr, lpszText, lpszCaption, MB_OK | uFlags);
@@ -271,13 +272,26 @@ bool ApplySplice(const Splice& stSplice) {
     ReportChangeFailure();
     return false;
   }
-  // The tail moves from the journal's copy of it into its new place: no copy in memory, and no
-  // overlap between what is read and what is written.
-  if (!bInPlace && dwTail && !stJournal.Map()) {
-    stJournal.Close();
-    RemoveJournal(gs_szJournalPath);
-    ReportChangeFailure();
-    return false;
+  // The tail goes to its new place from a copy, so that what is read never overlaps what is
+  // written: a short one from the process heap, a long one from the journal mapped for
+  // reading (a fresh heap block of megabytes costs a fault per page under Wine; the journal's
+  // pages are in the cache already).
+  HeapCopy stShortTail;
+  const std::uint8_t* lpTail = nullptr;
+  if (!bInPlace && dwTail) {
+    if (dwTail <= kShortTail) {
+      stShortTail.lp = HeapAlloc(GetProcessHeap(), 0, dwTail);
+      if (stShortTail.lp) std::memcpy(stShortTail.lp, arrPieces[kTailPiece].lpBytes, dwTail);
+      lpTail = static_cast<const std::uint8_t*>(stShortTail.lp);
+    } else if (stJournal.Map()) {
+      lpTail = stJournal.PieceBytes(kTailPiece);
+    }
+    if (!lpTail) {
+      stJournal.Close();
+      RemoveJournal(gs_szJournalPath);
+      ReportChangeFailure();
+      return false;
+    }
   }
 
   const DWORD arrHeader[2] = {dwNewCount, dwNewEnd};
@@ -292,7 +306,7 @@ bool ApplySplice(const Splice& stSplice) {
     ReleaseView();
     bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
                WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond) &&
-               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.dwInserted, stJournal.PieceBytes(kTailPiece), dwTail);
+               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.dwInserted, lpTail, dwTail);
   }
   stJournal.Close();
   bWritten = bWritten && (!stSplice.dwSizeFieldOffset || WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4)) &&

@@ -12,8 +12,10 @@
 namespace records_test {
 namespace {
 
+// Record 3 is long, so that a change before it moves more than the store moves through a copy
+// in memory (it then moves the bytes from the journal), and a change behind it less.
 std::vector<Rec> Five() {
-  return {{"Zero", Fill(4, 1)}, {"One", Fill(40, 2)}, {"Two", Fill(4, 3)}, {"Three", Fill(300, 4)}, {"Four", Fill(12, 5)}};
+  return {{"Zero", Fill(4, 1)}, {"One", Fill(40, 2)}, {"Two", Fill(4, 3)}, {"Three", Fill(70000, 4)}, {"Four", Fill(12, 5)}};
 }
 
 struct Change {
