@@ -5,8 +5,9 @@
 // the report gives medians in microseconds.
 //
 // The store's time includes its crash safety. Its system-call table is wrapped by timers,
-// so that the journal's part (create, write, flush, delete) and the flush of the data file
-// are reported on their own beside the total.
+// so that the journal's part (from the start of the change until the journal is flushed,
+// and closing and deleting it afterwards) and the flush of the data file are reported on
+// their own beside the total; "rest" is the change itself (moving the bytes, the remap).
 //
 // Every change is undone again, untimed, between runs, and the file is mapped afresh before
 // each timed change (as it is after any change of length), so that no change is timed in a
@@ -46,9 +47,12 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Time spent in the store's file calls during one change, by role.
+// Time spent on the crash safety during one change. The journal's part: everything from the
+// start of the change until the journal is flushed (creating it, the checksum, writing it,
+// flushing it: the data file is untouched until then), and closing and deleting it at the end.
 struct IoTimes {
-  double dJournal = 0;    // creating, writing, flushing and deleting the journal
+  double dStart = 0;      // when the change was called
+  double dJournal = 0;
   double dDataFlush = 0;  // flushing the data file
 };
 IoTimes g_stIo;
@@ -63,25 +67,15 @@ bool IsJournalName(LPCSTR lpszName) {
 
 HANDLE WINAPI TimedCreateFileA(LPCSTR lpszName, DWORD dwAccess, DWORD dwShare, LPSECURITY_ATTRIBUTES lpSa,
                                DWORD dwDisposition, DWORD dwFlags, HANDLE hTemplate) {
-  const double t0 = Now();
   HANDLE h = CreateFileA(lpszName, dwAccess, dwShare, lpSa, dwDisposition, dwFlags, hTemplate);
-  if (IsJournalName(lpszName)) {
-    g_hJournal = h;
-    g_stIo.dJournal += Now() - t0;
-  }
+  if (IsJournalName(lpszName)) g_hJournal = h;
   return h;
-}
-BOOL WINAPI TimedWriteFile(HANDLE h, LPCVOID lp, DWORD cb, LPDWORD lpcbWritten, LPOVERLAPPED lpOverlapped) {
-  const double t0 = Now();
-  const BOOL b = WriteFile(h, lp, cb, lpcbWritten, lpOverlapped);
-  if (h == g_hJournal) g_stIo.dJournal += Now() - t0;
-  return b;
 }
 BOOL WINAPI TimedFlushFileBuffers(HANDLE h) {
   const double t0 = Now();
   const BOOL b = FlushFileBuffers(h);
   if (h == g_hJournal) {
-    g_stIo.dJournal += Now() - t0;
+    g_stIo.dJournal += Now() - g_stIo.dStart;
   } else {
     g_stIo.dDataFlush += Now() - t0;
   }
@@ -109,7 +103,6 @@ int WINAPI SilentMessageBoxA(HWND, LPCSTR lpszText, LPCSTR, UINT) {
 
 void InstallTimers() {
   g_stRecordStoreCalls.pfnCreateFileA = &TimedCreateFileA;
-  g_stRecordStoreCalls.pfnWriteFile = &TimedWriteFile;
   g_stRecordStoreCalls.pfnFlushFileBuffers = &TimedFlushFileBuffers;
   g_stRecordStoreCalls.pfnCloseHandle = &TimedCloseHandle;
   g_stRecordStoreCalls.pfnDeleteFileA = &TimedDeleteFileA;
@@ -335,6 +328,7 @@ int main(int argc, char** argv) {
       c.fnPrepare();
       g_stIo = IoTimes{};
       t0 = Now();
+      g_stIo.dStart = t0;
       const bool bDone = c.fnChange();
       const double dElapsed = Now() - t0;
       if (!bDone) {
@@ -359,8 +353,9 @@ int main(int argc, char** argv) {
   std::printf("record store, %u records, %lu bytes, median of %d alternated runs, microseconds\n", uRecords,
               static_cast<unsigned long>(dwFileSize), iRuns);
   std::printf("goal: store <= 2 x (memmove of the bytes that must move + one remap); the store's time\n"
-              "includes its crash safety, shown on its own: journal = create + write + flush + delete\n"
-              "of the journal, flush = the data file's flush; \"rest\" = store - journal - flush\n\n");
+              "includes its crash safety, shown on its own: journal = from the start of the change\n"
+              "until the journal is flushed (create, checksum, write, flush), then its close and\n"
+              "delete; flush = the data file's flush; \"rest\" = store - journal - flush\n\n");
   std::printf("%-22s %9s %9s %9s %9s %9s %8s %9s %7s %9s %7s\n", "operation", "moved B", "memmove", "remap", "store",
               "journal", "flush", "rest", "rest", "goal", "store");
   std::printf("%-22s %9s %9s %9s %9s %9s %8s %9s %7s %9s %7s\n", "", "", "", "", "", "", "", "", "goal", "",

@@ -51,7 +51,7 @@ const std::uint8_t* gs_lpKnownRecord = nullptr;
 
 constexpr DWORD kHeader = static_cast<DWORD>(kHeaderSize);
 constexpr DWORD kFixed = static_cast<DWORD>(kRecordFixedSize);
-constexpr DWORD kShortTail = 64 * 1024;  // moved through a heap copy; longer ones from the journal
+constexpr DWORD kShortTail = 64 * 1024;  // moved through a heap copy; longer tails from the journal
 
 void ShowStoreMessage(const char* lpszText, const char* lpszCaption, UINT uFlags) {
   g_stRecordStoreCalls.pfnMessageBoxA(nullptr, lpszText, lpszCaption, MB_OK | uFlags);
@@ -272,44 +272,53 @@ bool ApplySplice(const Splice& stSplice) {
     ReportChangeFailure();
     return false;
   }
-  // The tail goes to its new place from a copy, so that what is read never overlaps what is
-  // written: a short one from the process heap, a long one from the journal mapped for
-  // reading (a fresh heap block of megabytes costs a fault per page under Wine; the journal's
-  // pages are in the cache already).
-  HeapCopy stShortTail;
-  const std::uint8_t* lpTail = nullptr;
-  if (!bInPlace && dwTail) {
-    if (dwTail <= kShortTail) {
-      stShortTail.lp = HeapAlloc(GetProcessHeap(), 0, dwTail);
-      if (stShortTail.lp) std::memcpy(stShortTail.lp, arrPieces[kTailPiece].lpBytes, dwTail);
-      lpTail = static_cast<const std::uint8_t*>(stShortTail.lp);
-    } else if (stJournal.Map()) {
-      lpTail = stJournal.PieceBytes(kTailPiece);
+  // What goes to the data file from the change's offset on (behind the record's size field,
+  // when the change has one: it lies just before the action data). A short run is gathered in
+  // the process heap and written at once; a long tail is written from the journal mapped for
+  // reading instead (a fresh heap block of megabytes costs a fault per page under Wine; the
+  // journal's pages are in the cache already). Either way what is read never overlaps what
+  // is written.
+  const DWORD dwMoved = bInPlace ? 0 : dwTail;
+  const bool bSizeAhead = stSplice.dwSizeFieldOffset && stSplice.dwSizeFieldOffset + 4 == stSplice.dwOffset;
+  const DWORD dwWriteAt = bSizeAhead ? stSplice.dwSizeFieldOffset : stSplice.dwOffset;
+  const DWORD dwSizeField = stSplice.cbFirst;
+  HeapCopy stGathered;
+  std::size_t cbGathered = 0;
+  const std::uint8_t* lpLongTail = nullptr;
+  if (dwMoved <= kShortTail) {
+    cbGathered = (bSizeAhead ? 4 : 0) + std::size_t{stSplice.dwInserted} + dwMoved;
+    stGathered.lp = HeapAlloc(GetProcessHeap(), 0, cbGathered ? cbGathered : 1);
+    if (auto* lp = static_cast<std::uint8_t*>(stGathered.lp)) {
+      if (bSizeAhead) std::memcpy(lp, &dwSizeField, 4);
+      lp += bSizeAhead ? 4 : 0;
+      if (stSplice.cbFirst) std::memcpy(lp, stSplice.lpFirst, stSplice.cbFirst);
+      if (stSplice.cbSecond) std::memcpy(lp + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
+      if (dwMoved) std::memcpy(lp + stSplice.dwInserted, arrPieces[kTailPiece].lpBytes, dwMoved);
     }
-    if (!lpTail) {
-      stJournal.Close();
-      RemoveJournal(gs_szJournalPath);
-      ReportChangeFailure();
-      return false;
-    }
+  } else if (stJournal.Map()) {
+    lpLongTail = stJournal.PieceBytes(kTailPiece);
+  }
+  if (!stGathered.lp && !lpLongTail) {
+    stJournal.Close();
+    RemoveJournal(gs_szJournalPath);
+    ReportChangeFailure();
+    return false;
   }
 
-  const DWORD arrHeader[2] = {dwNewCount, dwNewEnd};
-  const DWORD dwSizeField = stSplice.cbFirst;
-  bool bWritten = true;
-  if (bInPlace) {
-    // Written through the file while the view stays mapped: the view sees the same bytes.
-    bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
-               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
-  } else {
-    // Written while no view is mapped, and mapped once afterwards.
-    ReleaseView();
-    bWritten = WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
-               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond) &&
-               WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.dwInserted, lpTail, dwTail);
-  }
+  // Written through the file: in place while the view stays mapped (the view sees the same
+  // bytes), otherwise while no view is mapped, and mapped once afterwards.
+  if (!bInPlace) ReleaseView();
+  bool bWritten = stGathered.lp
+                      ? WriteFileAt(g_hDataFile, dwWriteAt, stGathered.lp, static_cast<DWORD>(cbGathered))
+                      : WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
+                            WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond) &&
+                            WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.dwInserted, lpLongTail, dwMoved) &&
+                            (!stSplice.dwSizeFieldOffset || WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4));
   stJournal.Close();
-  bWritten = bWritten && (!stSplice.dwSizeFieldOffset || WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4)) &&
+  const DWORD arrHeader[2] = {dwNewCount, dwNewEnd};
+  // (A size field that is not just before the change, were there one, goes on its own.)
+  bWritten = bWritten && (!stGathered.lp || bSizeAhead || !stSplice.dwSizeFieldOffset ||
+                          WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4)) &&
              WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
              (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
   if (!bWritten) {
