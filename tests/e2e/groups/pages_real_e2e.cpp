@@ -9,9 +9,9 @@
 #include <tuple>
 #include <string>
 
-#include "../exmedia/peer_window.h"
 #include "driver.h"
 #include "fixture.h"
+#include "pages_executor.h"
 #include "pages_host.h"
 #include "settings/settings.h"
 #include "store/data.h"
@@ -19,8 +19,6 @@
 
 namespace groups_test {
 namespace {
-
-constexpr char kExecutorWindow[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
 
 // The text of a tree item of another process: the item and its text buffer live in that
 // process while the tree fills them.
@@ -136,16 +134,7 @@ TEST_F(RealPrograms, WinampShortcutMadeInTheWizardIsOnDiskAndRunsOnItsKeys) {
   PressButton(hWizard, PSBTN_NEXT);
   HWND hKeys = WaitForPageWith(hWizard, 2010);
   ASSERT_NE(hKeys, nullptr);
-  for (const auto& [nId, bWanted] : {std::pair{2005, false}, {2006, true}, {2007, true}, {2008, true}}) {
-    if ((SendDlgItemMessageA(hKeys, nId, BM_GETCHECK, 0, 0) == BST_CHECKED) != bWanted) {
-      SendDlgItemMessageA(hKeys, nId, BM_CLICK, 0, 0);
-    }
-  }
-  HWND hKeyList = GetDlgItem(hKeys, 2010);
-  const LRESULT lKey = SendMessageW(hKeyList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"W"));
-  ASSERT_GE(lKey, 0);
-  SendMessageA(hKeyList, LB_SETCURSEL, static_cast<WPARAM>(lKey), 0);
-  SendMessageA(hKeys, WM_COMMAND, MAKEWPARAM(2010, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hKeyList));
+  ASSERT_TRUE(ChooseKeys(hKeys, true, true, true, L"W"));
   PressButton(hWizard, PSBTN_NEXT);
   HWND hName = WaitForPageWith(hWizard, 2012);
   ASSERT_NE(hName, nullptr);
@@ -169,20 +158,9 @@ TEST_F(RealPrograms, WinampShortcutMadeInTheWizardIsOnDiskAndRunsOnItsKeys) {
   EXPECT_EQ(file.substr(sizeof(DATAFILE_HEADER) + sizeof(HOTKEY_RECORD), 4), Value(3));
 
   ASSERT_TRUE(m_executor.WaitForIdle());
-  ASSERT_TRUE(e2e::WaitUntil([] {
-    if (RegisterHotKey(nullptr, 0x7002, MOD_CONTROL | MOD_ALT | MOD_SHIFT, 'W')) {
-      UnregisterHotKey(nullptr, 0x7002);
-      return false;
-    }
-    return true;
-  })) << "the executor has not taken the new shortcut's keys";
+  ASSERT_TRUE(WaitUntilKeysAreTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, 'W')) << "the executor has not taken the keys";
   ASSERT_TRUE(e2e::PressHotKey(MOD_CONTROL | MOD_ALT | MOD_SHIFT, 'W'));
-  EXPECT_TRUE(e2e::WaitUntil([&] {
-    for (const PeerMessage& m : winamp.Messages()) {
-      if (m.message == WM_COMMAND && m.wParam == 40047) return true;
-    }
-    return false;
-  })) << winamp.Count() << " messages";
+  EXPECT_TRUE(WaitForCommand(winamp, 40047)) << winamp.Count() << " messages";  // Winamp's "Stop"
 }
 
 }  // namespace
