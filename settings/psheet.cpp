@@ -675,5 +675,5 @@ COLORREF GetHyperlinkColor() {
 
 HCURSOR LoadHandCursor() {
   return static_cast<HCURSOR>(
-      LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDC_HANDCURSOR), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+      LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDC_HANDCURSOR), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }

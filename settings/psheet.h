@@ -44,8 +44,8 @@ INT_PTR CALLBACK KeysPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam
 INT_PTR CALLBACK IconAndNamePageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // The user's link colour ("Anchor Color" of the browser's settings; magenta when it is missing
-// or unreadable) and the program's hand cursor of links (cursor 243, default size), which the
-// caller destroys.
+// or unreadable) and the program's hand cursor of links (cursor 243, default size); the
+// cursor is shared and never destroyed by its users.
 COLORREF GetHyperlinkColor();
 HCURSOR LoadHandCursor();
 
