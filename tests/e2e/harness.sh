@@ -97,12 +97,17 @@ start_pulse() {
     setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
     --system=no -L "module-native-protocol-unix socket=$dir/runtime/native auth-anonymous=1" \
     -L "module-null-sink sink_name=tavrin" >"$STATE/pulse.log" 2>&1 </dev/null &
-  record_pid $! pulseaudio
-  if wait_for 10 test -S "$dir/runtime/native"; then
-    PULSE_SERVER_VALUE=unix:$dir/runtime/native
-  else
-    log "pulseaudio did not start (see $STATE/pulse.log): the mixer tests will skip"
-  fi
+  local pid=$!
+  record_pid "$pid" pulseaudio
+  local end=$((SECONDS + 10))
+  while is_alive "$pid" && ((SECONDS < end)); do
+    if [[ -S $dir/runtime/native ]]; then
+      PULSE_SERVER_VALUE=unix:$dir/runtime/native
+      return 0
+    fi
+    sleep 0.1
+  done
+  log "pulseaudio did not start (see $STATE/pulse.log): the mixer tests will skip"
 }
 
 # A freshly booted prefix, before any test has run in it, is kept as a template: copying it
