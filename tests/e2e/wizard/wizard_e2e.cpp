@@ -421,12 +421,19 @@ BOOL WINAPI FailSetEndOfFile(HANDLE) {
   SetLastError(ERROR_DISK_FULL);
   return FALSE;
 }
+BOOL WINAPI FailWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD lpdwWritten, LPOVERLAPPED) {
+  if (lpdwWritten != nullptr) *lpdwWritten = 0;
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
 HANDLE WINAPI FailCreateFileMapping(HANDLE, LPSECURITY_ATTRIBUTES, DWORD, DWORD, DWORD, LPCSTR) {
   SetLastError(ERROR_DISK_FULL);
   return nullptr;
 }
-// The disk is full: the file can neither grow nor be mapped at a new length.
+// The disk is full: nothing can be written (the store's journal included), the file can
+// neither grow nor be mapped at a new length.
 void FillTheDisk() {
+  g_stRecordStoreCalls.pfnWriteFile = FailWriteFile;
   g_stRecordStoreCalls.pfnSetEndOfFile = FailSetEndOfFile;
   g_stRecordStoreCalls.pfnCreateFileMappingA = FailCreateFileMapping;
   g_stRecordStoreCalls.pfnMessageBoxA = RecordMessage;
