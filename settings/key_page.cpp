@@ -135,6 +135,8 @@ WNDPROC gs_pOriginalEditBoxProc = nullptr;
 WNDPROC gs_lpOriginalMoreInfoProc = nullptr;
 WNDPROC gs_lpOriginalToolTipProc = nullptr;
 HWND gs_hBalloon = nullptr;
+// The capture box has asked the executor to suspend its hot keys and not yet to resume them.
+BOOL gs_bBoxHoldsExecutor = FALSE;
 // Who holds the key when the status is "ALREADY IN USE": a record of the file, or the
 // system's registration (-1).
 int gs_nHolderRecord = -1;
@@ -345,9 +347,17 @@ LRESULT CALLBACK EditBoxWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
     case WM_SETFOCUS:
       // While the box has the focus the existing shortcuts' keys reach it like any other.
       SendMessageToExecutor(WM_UNREGISTERHOTKEYS);
+      gs_bBoxHoldsExecutor = TRUE;
       break;
     case WM_KILLFOCUS:
       SendMessageToExecutor(WM_REGISTERHOTKEYS);
+      gs_bBoxHoldsExecutor = FALSE;
+      break;
+    case WM_DESTROY:
+      // A sheet closed from the box (Enter, or OK pressed while it had the focus) can take the
+      // box away without a WM_KILLFOCUS: the executor must not stay without its keys.
+      if (gs_bBoxHoldsExecutor) SendMessageToExecutor(WM_REGISTERHOTKEYS);
+      gs_bBoxHoldsExecutor = FALSE;
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:

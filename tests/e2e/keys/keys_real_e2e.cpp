@@ -80,6 +80,9 @@ std::vector<FileRecord> ReadRecords(const std::string& path) {
   return records;
 }
 
+// True when another program holds this combination. The probe holds the key for a moment
+// itself: it is made only once the programs have nothing to do, never polled while the
+// executor may be registering (its registration would fail).
 bool IsTaken(UINT uMods, UINT uKey) {
   if (RegisterHotKey(nullptr, 0x7400, uMods, uKey)) {
     UnregisterHotKey(nullptr, 0x7400);
@@ -117,7 +120,8 @@ class RealProgramTest : public ::testing::Test {
                               Fixed("Old Backup", 0, kMods, 'B', GUID_STARTPROGRAM, EncodeStartProgram(0, "backup.exe", ""))})));
     ASSERT_TRUE(m_executor.Start(m_folder + "tavrexec.exe", "", m_folder));
     ASSERT_NE(e2e::WaitForWindow(kExecutorName, kExecutorName, e2e::kDefaultTimeoutMs, m_executor.Pid()), nullptr);
-    ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, 'T'); }));
+    ASSERT_TRUE(m_executor.WaitForIdle());
+    ASSERT_TRUE(IsTaken(kMods, 'T'));
     ASSERT_TRUE(m_program.Start(m_folder + "tavrin.exe", "", m_folder));
     m_hMain = e2e::WaitForWindow(kMainClass, "Tavrin", e2e::kDefaultTimeoutMs, m_program.Pid());
     ASSERT_NE(m_hMain, nullptr);
@@ -217,6 +221,7 @@ TEST_F(RealProgramTest, TheSheetStoresTheProgramPageAndTheKeysAndTheExecutorFoll
     SendMessageA(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
     return false;
   }));
+  SendMessageA(hSheet, WM_NULL, 0, 0);
   EXPECT_FALSE(IsTaken(kMods, 'T')) << "the executor lets go while the capture box has the focus";
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F5}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F5"; }))
@@ -233,7 +238,9 @@ TEST_F(RealProgramTest, TheSheetStoresTheProgramPageAndTheKeysAndTheExecutorFoll
   EXPECT_EQ(records[0].fixed.dwActionDataSize, 17u);
   EXPECT_EQ(records[0].fixed.uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT | MOD_SHIFT));
   EXPECT_EQ(records[0].fixed.uVirtualKey, static_cast<UINT>(VK_F5));
-  EXPECT_TRUE(e2e::WaitUntil([] { return IsTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F5); })) << "the new key works";
+  // The sheet is gone once its last request to the executor has been answered.
+  SendMessageA(m_hMain, WM_NULL, 0, 0);
+  EXPECT_TRUE(IsTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F5)) << "the new key works";
   EXPECT_FALSE(IsTaken(kMods, 'T')) << "the old key is free";
 }
 
@@ -318,6 +325,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
     SendMessageA(hWizard, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
     return false;
   }));
+  SendMessageA(hWizard, WM_NULL, 0, 0);
   EXPECT_FALSE(IsTaken(kMods, 'T'));
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F7}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F7"; }));
@@ -336,7 +344,8 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   EXPECT_EQ(records[2].data, std::string("\0\0\0\0", 4) + location + std::string("\0\0", 2));
   EXPECT_EQ(records[2].fixed.uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT | MOD_SHIFT));
   EXPECT_EQ(records[2].fixed.uVirtualKey, static_cast<UINT>(VK_F7));
-  EXPECT_TRUE(e2e::WaitUntil([] { return IsTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F7); }));
+  SendMessageA(m_hMain, WM_NULL, 0, 0);
+  EXPECT_TRUE(IsTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F7));
   EXPECT_TRUE(IsTaken(kMods, 'T')) << "the executor has its keys back";
 }
 

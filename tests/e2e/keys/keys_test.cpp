@@ -58,7 +58,9 @@ std::vector<settings_test::TestRecord> TwoRecords() {
   return {Record("Start Notepad", 1, MOD_CONTROL | MOD_ALT, 'N'), Record("Old Backup", 0, MOD_CONTROL | MOD_ALT, 'B')};
 }
 
-// True when another program holds this combination.
+// True when another program holds this combination. The probe holds the key for a moment
+// itself: it is made only once the executor has nothing to do (see Settle), never polled
+// while the executor may be registering, which would make the executor's registration fail.
 bool IsTaken(UINT uMods, UINT uKey) {
   if (RegisterHotKey(nullptr, 0x7300, uMods, uKey)) {
     UnregisterHotKey(nullptr, 0x7300);
@@ -163,6 +165,9 @@ class KeysPageTest : public ::testing::Test {
   }
 
   HWND Page() const { return m_host.CurrentPage(); }
+  // Returns once the sheet's thread has finished what it was doing (a focus change with its
+  // synchronous requests to the executor): it handles the sent WM_NULL only afterwards.
+  void Settle() const { SendMessageA(m_host.Sheet(), WM_NULL, 0, 0); }
   std::string Status() const { return m_host.Text(kStatus); }
   std::string Capture() const { return m_host.Text(kCaptureBox); }
   bool Checked(int nId) const { return SendMessageA(m_host.Control(nId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -507,28 +512,34 @@ TEST_F(KeysPageTest, OldCommonControlsHaveNoMoreInfoLink) {
 TEST_F(KeysPageTest, TheExecutorLetsGoOfItsKeysExactlyWhileTheCaptureBoxHasTheFocus) {
   ASSERT_NE(StartExecutor(), nullptr);
   const UINT uMods = MOD_CONTROL | MOD_ALT;
-  ASSERT_TRUE(e2e::WaitUntil([&] { return IsTaken(uMods, 'N'); })) << "the executor holds the enabled shortcut's key";
+  ASSERT_TRUE(m_executor.WaitForIdle());
+  ASSERT_TRUE(IsTaken(uMods, 'N')) << "the executor holds the enabled shortcut's key";
   OpenWizard();
   FocusCaptureBox();
+  Settle();
   EXPECT_FALSE(IsTaken(uMods, 'N')) << "released while the capture box has the focus";
   // A captured key rates the combination and leaves the keys released.
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, 'N'}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Ctrl + Alt + N"; })) << Capture();
   EXPECT_EQ(Status(), kInUse);
+  Settle();
   EXPECT_FALSE(IsTaken(uMods, 'N'));
   // Tab leaves the box: the keys are taken back; Shift+Tab returns to it.
   ASSERT_TRUE(e2e::PressKey(VK_TAB));
   EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) != m_host.Control(kCaptureBox); }));
-  EXPECT_TRUE(e2e::WaitUntil([&] { return IsTaken(uMods, 'N'); })) << "taken back when the box loses the focus";
+  Settle();
+  EXPECT_TRUE(IsTaken(uMods, 'N')) << "taken back when the box loses the focus";
   ASSERT_TRUE(e2e::PressKeys({VK_SHIFT, VK_TAB}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == m_host.Control(kCaptureBox); }));
+  Settle();
   EXPECT_FALSE(IsTaken(uMods, 'N'));
   // A click into the key list takes the focus away too.
   RECT rcList{};
   GetWindowRect(m_host.Control(kKeyList), &rcList);
   ASSERT_TRUE(ClickAt((rcList.left + rcList.right) / 2, rcList.top + 8));
   EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == m_host.Control(kKeyList); }));
-  EXPECT_TRUE(e2e::WaitUntil([&] { return IsTaken(uMods, 'N'); }));
+  Settle();
+  EXPECT_TRUE(IsTaken(uMods, 'N'));
   // The availability test of a choice made elsewhere leaves them registered.
   Choose(uMods, "K");
   EXPECT_TRUE(IsTaken(uMods, 'N'));
