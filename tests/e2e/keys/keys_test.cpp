@@ -346,6 +346,27 @@ TEST_F(KeysPageTest, InUseIsRedAndBoldNotRecommendedBoldInTheNormalColour) {
   EXPECT_TRUE(stLink.lfUnderline);
 }
 
+TEST_F(KeysPageTest, TheLinkIsMagentaWithoutALinkColourAndShowsTheHandCursor) {
+  std::string anchor;
+  ASSERT_FALSE(e2e::RegReadString(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Settings", "Anchor Color",
+                                  &anchor))
+      << "this test needs a user without a link colour";
+  OpenWizard();
+  ASSERT_TRUE(e2e::Activate(m_host.Sheet()));
+  HWND hLink = m_host.Control(kMoreInfo);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return PixelsNear(hLink, RGB(255, 0, 255)) > 20; }));
+  RECT rc{};
+  GetWindowRect(hLink, &rc);
+  SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  SetCursorPos((rc.left + rc.right) / 2 + 1, (rc.top + rc.bottom) / 2);
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    CURSORINFO stInfo{};
+    stInfo.cbSize = sizeof stInfo;
+    return GetCursorInfo(&stInfo) && stInfo.hCursor == LoadHandCursor();
+  }));
+  SetCursorPos(0, 0);
+}
+
 TEST_F(KeysPageTest, AKeyOfAnotherShortcutIsInUseAndTheBalloonNamesIt) {
   OpenWizard();
   struct Case {
