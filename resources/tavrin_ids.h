@@ -49,3 +49,15 @@
 // Texts that are not the hint of one command (2000 and up).
 #define IDS_HINT_MENUMODE 2000
 #define IDS_HINT_SHOWTOOLBAR 2001
+
+// The About box (dialog 237) and its two links.
+#define IDD_ABOUT 237
+#define IDC_ABOUTMAIL 241
+#define IDC_ABOUTWEB 242
+#define IDC_ABOUTVERSION 238
+
+// "What's This?", the item of a control's right-click menu.
+#define IDS_WHATSTHIS 2002
+// The context help text of topic n is the string IDS_CONTEXTHELP_FIRST + n (topics 1000
+// to 1083).
+#define IDS_CONTEXTHELP_FIRST 20000

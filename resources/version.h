@@ -12,3 +12,5 @@
 #define TAVRIN_PRODUCT_NAME "Tavrin"
 #define TAVRIN_COMPANY_NAME "Brellic"
 #define TAVRIN_COPYRIGHT "Copyright \251 Brellic"
+// The years of publication, shown in the About box.
+#define TAVRIN_PUBLICATION_YEARS "2026"

@@ -15,6 +15,9 @@ packages=(
   pulseaudio
   # pictures: icons, screenshots, contact sheets
   imagemagick icoutils librsvg2-bin fonts-dejavu-core fontconfig
+  # the help file (chmcmd), its listing in the tests (enum_chmLib, extract_chmLib), the
+  # installer (makensis) and the portable zip
+  fp-utils libchm-bin nsis zip
 )
 
 missing=()

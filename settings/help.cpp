@@ -1,5 +1,15 @@
-// Context help of the settings program's dialogs and pages.
+// Help of the settings program: the HTML help file's topics, and the context help of every
+// dialog and page ("What's This?" help on one control).
+#include "settings/help.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
 #include "actions/pages.h"
+#include "actions/tools.h"
+#include "resources/tavrin_ids.h"
+#include "store/textutil.h"
 
 // clang-format off
 const DWORD g_arrContextHelpIDs[] = {
@@ -56,6 +66,263 @@ const DWORD g_arrContextHelpIDs[] = {
 };
 // clang-format on
 
-// Not wired to a help file yet: the help module answers these requests.
-int ShowContextHelp(HWND) { return 1; }
-int ShowContextHelpMenu(HWND) { return 1; }
+namespace {
+
+constexpr char kContextHelpFile[] = "tavrin_contexthelp.hlp";
+constexpr char kContentsTopic[] = "Tavrin.chm::/ManagingKeyboardShortcuts.html";
+// The HTML Help control's class: its registration names the file that holds it.
+constexpr char kHtmlHelpServerKey[] = "CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
+constexpr char kHtmlHelpLibrary[] = "hhctrl.ocx";
+constexpr WORD kHtmlHelpAnsiOrdinal = 14;
+constexpr UINT kHH_DISPLAY_TOPIC = 0x0000;
+constexpr UINT kHH_INITIALIZE = 0x001C;
+constexpr UINT kHH_UNINITIALIZE = 0x001D;
+// Widest line of a context help popup, in average characters of its font.
+constexpr int kPopupWidthChars = 60;
+constexpr UINT kWhatsThisCommand = 1;
+
+using HtmlHelpProc = HWND(WINAPI*)(HWND hwndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData);
+
+HtmlHelpProc gs_pfnHtmlHelpA = nullptr;
+bool gs_bHtmlHelpFailed = false;
+
+// The popup on show, and the hook that ends it at the user's next key or click.
+HWND gs_hHelpPopup = nullptr;
+HHOOK gs_hPopupHook = nullptr;
+
+// A file beside the program: false when the path does not fit.
+bool GetProgramFolderFile(LPCSTR lpszName, LPSTR lpszPath, std::size_t cbPath) {
+  if (cbPath == 0) return false;
+  lpszPath[0] = '\0';
+  char szModule[MAX_PATH] = {};
+  const DWORD cch = GetModuleFileNameA(nullptr, szModule, MAX_PATH);
+  if (cch == 0 || cch >= MAX_PATH) return false;
+  RemoveFileName(szModule);
+  return SafeCopy(lpszPath, cbPath, szModule) && SafeAppend(lpszPath, cbPath, lpszName);
+}
+
+// The registered help control, or the one the system finds by name; looked for once.
+HtmlHelpProc BindHtmlHelp() {
+  if (gs_pfnHtmlHelpA != nullptr || gs_bHtmlHelpFailed) return gs_pfnHtmlHelpA;
+  HMODULE hLibrary = nullptr;
+  char szServer[MAX_PATH] = {};
+  LONG cbServer = sizeof szServer;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, kHtmlHelpServerKey, szServer, &cbServer) == ERROR_SUCCESS &&
+      szServer[0] != '\0') {
+    char szExpanded[MAX_PATH] = {};
+    const DWORD cchExpanded = ExpandEnvironmentStringsA(szServer, szExpanded, MAX_PATH);
+    if (cchExpanded != 0 && cchExpanded <= MAX_PATH) hLibrary = LoadLibraryA(szExpanded);
+  }
+  if (hLibrary == nullptr) hLibrary = LoadLibraryA(kHtmlHelpLibrary);
+  // The library stays loaded for the program's life: help windows run on it.
+  const FARPROC lpProc = hLibrary ? GetProcAddress(hLibrary, MAKEINTRESOURCEA(kHtmlHelpAnsiOrdinal)) : nullptr;
+  if (lpProc == nullptr) {
+    gs_bHtmlHelpFailed = true;
+    return nullptr;
+  }
+  static_assert(sizeof gs_pfnHtmlHelpA == sizeof lpProc);
+  std::memcpy(&gs_pfnHtmlHelpA, &lpProc, sizeof lpProc);
+  return gs_pfnHtmlHelpA;
+}
+
+// The topic of a control in the shared table: -1 for none, and for a control not listed.
+int FindContextHelpTopic(int iControlId) {
+  for (const DWORD* lpPair = g_arrContextHelpIDs; lpPair[0] != 0 || lpPair[1] != 0; lpPair += 2) {
+    if (static_cast<int>(lpPair[0]) == iControlId) return static_cast<int>(lpPair[1]);
+  }
+  return -1;
+}
+
+// The control's topic when it has one with a text; false otherwise (nothing is shown).
+bool LoadControlHelpText(HWND hControl, LPSTR lpszText, int cchText) {
+  if (hControl == nullptr || !IsWindow(hControl)) return false;
+  const int iTopic = FindContextHelpTopic(GetDlgCtrlID(hControl));
+  if (iTopic < 0) return false;
+  return LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(IDS_CONTEXTHELP_FIRST + iTopic), lpszText,
+                     cchText) > 0;
+}
+
+bool ContextHelpFileExists(LPSTR lpszPath, std::size_t cbPath) {
+  if (!GetProgramFolderFile(kContextHelpFile, lpszPath, cbPath)) return false;
+  const DWORD dwAttributes = GetFileAttributesA(lpszPath);
+  return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void HideHelpPopup() {
+  if (gs_hPopupHook != nullptr) UnhookWindowsHookEx(gs_hPopupHook);
+  gs_hPopupHook = nullptr;
+  if (gs_hHelpPopup != nullptr && IsWindow(gs_hHelpPopup)) DestroyWindow(gs_hHelpPopup);
+  gs_hHelpPopup = nullptr;
+}
+
+// Like the system's help popups: the next key press or click anywhere ends it (and still
+// does what it does).
+LRESULT CALLBACK HelpPopup_GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HC_ACTION && wParam == PM_REMOVE) {
+    switch (reinterpret_cast<const MSG*>(lParam)->message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_NCLBUTTONDOWN:
+      case WM_NCRBUTTONDOWN:
+      case WM_MOUSEWHEEL:
+        HideHelpPopup();
+        break;
+      default:
+        break;
+    }
+  }
+  return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// Where the popup goes: at the mouse when it points into the control ("What's This?" and
+// the right-click menu), else just below the control's middle (F1 on the focused control).
+POINT HelpPopupPoint(HWND hControl) {
+  const DWORD dwPos = GetMessagePos();
+  POINT pt{static_cast<short>(LOWORD(dwPos)), static_cast<short>(HIWORD(dwPos))};
+  RECT rc{};
+  GetWindowRect(hControl, &rc);
+  if (PtInRect(&rc, pt)) return POINT{pt.x, pt.y + GetSystemMetrics(SM_CYCURSOR) / 2};
+  return POINT{(rc.left + rc.right) / 2, rc.bottom + 2};
+}
+
+void ShowHelpPopup(HWND hControl, POINT pt, LPSTR lpszText) {
+  HideHelpPopup();
+  HWND hOwner = GetAncestor(hControl, GA_ROOT);
+  HWND hPopup = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  if (hPopup == nullptr) return;
+  TTTOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  ti.hwnd = hOwner;
+  ti.uId = 1;
+  ti.lpszText = lpszText;
+  if (!SendMessageA(hPopup, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti))) {
+    DestroyWindow(hPopup);
+    return;
+  }
+  // Lines wrap at about sixty characters of the tip's font.
+  int cxMax = 360;
+  if (HDC hdc = GetDC(hPopup)) {
+    const HGDIOBJ hOld = SelectObject(hdc, reinterpret_cast<HFONT>(SendMessageA(hPopup, WM_GETFONT, 0, 0)));
+    TEXTMETRICA tm{};
+    if (GetTextMetricsA(hdc, &tm) && tm.tmAveCharWidth > 0) cxMax = tm.tmAveCharWidth * kPopupWidthChars;
+    SelectObject(hdc, hOld);
+    ReleaseDC(hPopup, hdc);
+  }
+  SendMessageA(hPopup, TTM_SETMAXTIPWIDTH, 0, cxMax);
+  // Kept on the display that holds the point.
+  const LRESULT lSize = SendMessageA(hPopup, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&ti));
+  const int cx = LOWORD(lSize);
+  const int cy = HIWORD(lSize);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoA(MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi)) {
+    pt.x -= cx / 2;
+    if (pt.x + cx > mi.rcWork.right) pt.x = mi.rcWork.right - cx;
+    if (pt.x < mi.rcWork.left) pt.x = mi.rcWork.left;
+    if (pt.y + cy > mi.rcWork.bottom) pt.y = mi.rcWork.bottom - cy;
+    if (pt.y < mi.rcWork.top) pt.y = mi.rcWork.top;
+  }
+  SendMessageA(hPopup, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x, pt.y));
+  SendMessageA(hPopup, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+  gs_hHelpPopup = hPopup;
+  gs_hPopupHook = SetWindowsHookExA(WH_GETMESSAGE, HelpPopup_GetMessageHook, nullptr, GetCurrentThreadId());
+}
+
+// The help file's popup of the control's topic: what HELP_WM_HELP does, asked for directly
+// where WinHelp does not take the table (Wine's refuses HELP_WM_HELP and HELP_CONTEXTMENU).
+void ShowWinHelpPopup(HWND hControl, LPCSTR lpszHelpFile) {
+  if (hControl == nullptr || !IsWindow(hControl)) return;
+  const int iTopic = FindContextHelpTopic(GetDlgCtrlID(hControl));
+  if (iTopic >= 0) (void)WinHelpA(hControl, lpszHelpFile, HELP_CONTEXTPOPUP, static_cast<ULONG_PTR>(iTopic));
+}
+
+}  // namespace
+
+// Help on one control. The WinHelp file is used where it is installed; without it (current
+// Windows has no WinHelp, and it would only complain about the missing file) the control's
+// text from the string table is shown in a popup at the control.
+int ShowContextHelp(HWND hControl) {
+  char szHelpFile[MAX_PATH] = {};
+  if (ContextHelpFileExists(szHelpFile, sizeof szHelpFile)) {
+    if (!WinHelpA(hControl, szHelpFile, HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(g_arrContextHelpIDs))) {
+      ShowWinHelpPopup(hControl, szHelpFile);
+    }
+    return 1;
+  }
+  char szText[kContextHelpTextSize] = {};
+  if (LoadControlHelpText(hControl, szText, sizeof szText)) ShowHelpPopup(hControl, HelpPopupPoint(hControl), szText);
+  return 1;
+}
+
+// The right-click menu of a control: one item, "What's This?", which shows its help.
+int ShowContextHelpMenu(HWND hWnd) {
+  if (hWnd == nullptr || !IsWindow(hWnd)) return 1;
+  char szHelpFile[MAX_PATH] = {};
+  const bool bHelpFile = ContextHelpFileExists(szHelpFile, sizeof szHelpFile);
+  if (bHelpFile &&
+      WinHelpA(hWnd, szHelpFile, HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(g_arrContextHelpIDs))) {
+    return 1;
+  }
+  const DWORD dwPos = GetMessagePos();
+  POINT pt{static_cast<short>(LOWORD(dwPos)), static_cast<short>(HIWORD(dwPos))};
+  HWND hControl = hWnd;
+  // A click on a label or a frame reaches the dialog itself: the control under the mouse.
+  if (FindContextHelpTopic(GetDlgCtrlID(hWnd)) < 0 || (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD) == 0) {
+    POINT ptClient = pt;
+    ScreenToClient(hWnd, &ptClient);
+    HWND hChild = ChildWindowFromPointEx(hWnd, ptClient, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (hChild != nullptr && hChild != hWnd) hControl = hChild;
+  }
+  char szText[kContextHelpTextSize] = {};
+  if (bHelpFile ? FindContextHelpTopic(GetDlgCtrlID(hControl)) < 0
+                : !LoadControlHelpText(hControl, szText, sizeof szText)) {
+    return 1;
+  }
+  RECT rc{};
+  GetWindowRect(hControl, &rc);
+  // From the keyboard (Shift+F10, the menu key) the mouse may be anywhere.
+  if (!PtInRect(&rc, pt)) pt = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  char szItem[64] = {};
+  if (LoadStringA(GetModuleHandleA(nullptr), IDS_WHATSTHIS, szItem, sizeof szItem) <= 0) {
+    (void)SafeCopy(szItem, "&What's This?");
+  }
+  HMENU hMenu = CreatePopupMenu();
+  if (hMenu == nullptr) return 1;
+  AppendMenuA(hMenu, MF_STRING, kWhatsThisCommand, szItem);
+  const UINT uChosen = static_cast<UINT>(TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                        pt.x, pt.y, 0, GetAncestor(hControl, GA_ROOT), nullptr));
+  DestroyMenu(hMenu);
+  if (uChosen != kWhatsThisCommand) return 1;
+  if (bHelpFile) {
+    ShowWinHelpPopup(hControl, szHelpFile);
+  } else {
+    ShowHelpPopup(hControl, POINT{pt.x, pt.y + 2}, szText);
+  }
+  return 1;
+}
+
+int DisplayTopic(LPCSTR lpszTopic) {
+  const HtmlHelpProc pfnHtmlHelpA = BindHtmlHelp();
+  if (pfnHtmlHelpA == nullptr) return 0;
+  DWORD_PTR dwCookie = 0;
+  (void)pfnHtmlHelpA(nullptr, nullptr, kHH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&dwCookie));
+  // A help control without the initialization (Wine's) leaves the cookie at 0 and still
+  // shows topics, so only a missing help control means that help is not available.
+  char szPath[MAX_PATH + 64] = {};
+  if (GetProgramFolderFile(lpszTopic, szPath, sizeof szPath)) {
+    (void)pfnHtmlHelpA(GetDesktopWindow(), szPath, kHH_DISPLAY_TOPIC, 0);
+  }
+  if (dwCookie != 0) (void)pfnHtmlHelpA(nullptr, nullptr, kHH_UNINITIALIZE, dwCookie);
+  return 1;
+}
+
+int DisplayHelpContents() {
+  (void)DisplayTopic(kContentsTopic);
+  return 1;
+}

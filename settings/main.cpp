@@ -8,6 +8,7 @@
 #include "actions/objects.h"
 #include "actions/tools_handle.h"
 #include "settings/psheet.h"
+#include "settings/help.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -21,8 +22,6 @@ DWORD g_Shell32Version = 0;
 
 namespace {
 
-constexpr char kWebSiteAddress[] = "https://www.brellic.com/tavrin/";
-constexpr char kFeedbackAddress[] = "mailto:support@brellic.com?subject=Tavrin";
 // The executor's hidden window: class name and title are both this text.
 constexpr char kExecutorWindowName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
 // Posted to ourselves: the header applies a new width only after its notification returns.
@@ -336,9 +335,9 @@ int ProcessMainWindowCommands(UINT uId) {
     case IDC_BACKGROUND: ToggleListViewBackground(); return 1;
     case IDC_SELECTBACKGROUND: SelectBackgroundImageFile(); return 1;
     case IDC_TRAYICON: ToggleTrayIcon(); return 1;
-    case IDC_HELPCONTENTS:
+    case IDC_HELPCONTENTS: DisplayHelpContents(); return 1;
     case IDC_ABOUT:
-      // Help and the About box come with their own module.
+      DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_ABOUT), g_hMainWindow, AboutDialogProc, 0);
       return 1;
     case IDC_WEBSITE: ShellExecuteOpen(kWebSiteAddress); return 1;
     case IDC_FEEDBACK: ShellExecuteOpen(kFeedbackAddress); return 1;
@@ -383,7 +382,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       }
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_NOTIFY: return MainWindow_WM_NOTIFY(hWnd, wParam, lParam);
-    case WM_HELP: return 1;
+    case WM_HELP: DisplayHelpContents(); return 1;
     case WM_CONTEXTMENU: return MainWindowOnWmContextMenu(hWnd, wParam, lParam);
     case WM_COMMAND:
       if (!ProcessMainWindowCommands(LOWORD(wParam))) return DefWindowProcA(hWnd, uMsg, wParam, lParam);

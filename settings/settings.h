@@ -84,6 +84,13 @@ DWORD GetComCtl32Version();
 DWORD GetSHLWAPIVersion();
 DWORD GetShell32Version();
 int ShellExecuteOpen(LPCSTR lpszFile);
+// The maker's web site and mail address (Help menu and About box), and as users read them.
+inline constexpr char kWebSiteAddress[] = "https://www.brellic.com/tavrin/";
+inline constexpr char kFeedbackAddress[] = "mailto:support@brellic.com?subject=Tavrin";
+inline constexpr char kWebSiteAddressText[] = "www.brellic.com/tavrin";
+inline constexpr char kFeedbackAddressText[] = "support@brellic.com";
+// The About box (dialog 237), run modally over the main window.
+INT_PTR CALLBACK AboutDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Whether the list view of this system can show a background picture.
 [[nodiscard]] bool IsBackgroundImageSupported();
 // The show command when maximized or normal, and the window rectangle remembered.

@@ -12,6 +12,7 @@
 
 #include "datafile_builder.h"
 #include "driver.h"
+#include "tooltips.h"
 #include "store/actiontypes.h"
 #include "store/filename.h"
 
@@ -55,50 +56,11 @@ bool HasTrayIcon(HWND hwnd) {
   return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
-// The texts of every tool of the shell's tooltip windows (the notification area keeps one
-// tool per icon), read through memory in the shell's process.
-std::vector<std::string> ShellTooltipTexts() {
-  std::vector<std::string> texts;
-  for (HWND hTip : e2e::FindTopWindows(TOOLTIPS_CLASSA, nullptr)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hTip, &pid);
-    HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (hProcess == nullptr) continue;
-    constexpr SIZE_T kText = 256;
-    auto* remote = static_cast<BYTE*>(
-        VirtualAllocEx(hProcess, nullptr, sizeof(TTTOOLINFOW) + kText * sizeof(WCHAR), MEM_COMMIT | MEM_RESERVE,
-                       PAGE_READWRITE));
-    if (remote != nullptr) {
-      const auto count = static_cast<UINT>(SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0));
-      for (UINT i = 0; i < count; ++i) {
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        WriteProcessMemory(hProcess, remote, &ti, sizeof ti, nullptr);
-        if (!SendMessageW(hTip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote))) continue;
-        ReadProcessMemory(hProcess, remote, &ti, sizeof ti, nullptr);
-        ti.lpszText = reinterpret_cast<LPWSTR>(remote + sizeof ti);
-        WCHAR zero = 0;
-        WriteProcessMemory(hProcess, ti.lpszText, &zero, sizeof zero, nullptr);
-        WriteProcessMemory(hProcess, remote, &ti, sizeof ti, nullptr);
-        SendMessageW(hTip, TTM_GETTEXTW, kText, reinterpret_cast<LPARAM>(remote));
-        WCHAR wsz[kText] = {};
-        ReadProcessMemory(hProcess, remote + sizeof ti, wsz, sizeof wsz - sizeof(WCHAR), nullptr);
-        char sz[kText] = {};
-        WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof sz, nullptr, nullptr);
-        texts.emplace_back(sz);
-      }
-      VirtualFreeEx(hProcess, remote, 0, MEM_RELEASE);
-    }
-    CloseHandle(hProcess);
-  }
-  return texts;
-}
-
 // Wine's notification area keeps the tools of icons that are gone, so a tip is judged by
 // how many tools show it, compared with the count before the change.
 int ToolsShowing(const std::string& tip) {
   int n = 0;
-  for (const std::string& text : ShellTooltipTexts()) n += text == tip ? 1 : 0;
+  for (const std::string& text : ToolTexts(e2e::FindTopWindows(TOOLTIPS_CLASSA, nullptr))) n += text == tip ? 1 : 0;
   return n;
 }
 

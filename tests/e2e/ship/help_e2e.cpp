@@ -1,0 +1,419 @@
+// Help in the real tavrin.exe: the help file's contents topic on F1, the About box and its
+// links, and the context help of the dialogs ("What's This?" popups, or the WinHelp file
+// where one is installed).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "tooltips.h"
+
+namespace {
+
+constexpr char kMainClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
+constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
+constexpr WORD kHelpContents = 226;
+constexpr WORD kAbout = 232;
+constexpr char kOkHelpText[] = "Closes the dialog box without saving any changes you made.";
+
+// WinHelp's own window: WinHelp hands every request to the window of this class with
+// WM_COPYDATA. This one, in the test's process, records the requests instead of showing a
+// help file.
+constexpr char kWinHelpClass[] = "MS_WINHELP";
+constexpr ULONG_PTR kWinHelpCopyDataId = 0xA1DE505;
+
+struct WinHelpRequest {
+  WORD command;
+  LONG data;
+  std::string file;
+};
+
+class WinHelpRecorder {
+ public:
+  WinHelpRecorder() {
+    m_hReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_hThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+    WaitForSingleObject(m_hReady, 10000);
+  }
+  ~WinHelpRecorder() {
+    if (m_hWnd != nullptr) PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+    WaitForSingleObject(m_hThread, 10000);
+    CloseHandle(m_hThread);
+    CloseHandle(m_hReady);
+  }
+  bool Ok() const { return m_hWnd != nullptr; }
+  std::vector<WinHelpRequest> Requests() {
+    std::vector<WinHelpRequest> copy;
+    EnterCriticalSection(&s_lock);
+    copy = s_requests;
+    LeaveCriticalSection(&s_lock);
+    return copy;
+  }
+
+ private:
+  static DWORD WINAPI ThreadProc(LPVOID lpParam) {
+    auto* self = static_cast<WinHelpRecorder*>(lpParam);
+    InitializeCriticalSection(&s_lock);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kWinHelpClass;
+    RegisterClassA(&wc);
+    self->m_hWnd = CreateWindowA(kWinHelpClass, "WinHelp recorder", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    SetEvent(self->m_hReady);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    UnregisterClassA(kWinHelpClass, wc.hInstance);
+    return 0;
+  }
+  static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_COPYDATA) {
+      const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (cds->dwData == kWinHelpCopyDataId && cds->cbData >= 16) {
+        // The request block: size, command, data, reserved, offset of the file name, ...
+        const auto* bytes = static_cast<const BYTE*>(cds->lpData);
+        WinHelpRequest request{};
+        std::memcpy(&request.command, bytes + 2, sizeof request.command);
+        std::memcpy(&request.data, bytes + 4, sizeof request.data);
+        WORD ofsFile = 0;
+        std::memcpy(&ofsFile, bytes + 12, sizeof ofsFile);
+        if (ofsFile != 0 && ofsFile < cds->cbData) {
+          request.file.assign(reinterpret_cast<const char*>(bytes + ofsFile), strnlen(reinterpret_cast<const char*>(bytes + ofsFile), cds->cbData - ofsFile));
+        }
+        EnterCriticalSection(&s_lock);
+        s_requests.push_back(request);
+        LeaveCriticalSection(&s_lock);
+      }
+      return TRUE;
+    }
+    if (uMsg == WM_CLOSE) {
+      DestroyWindow(hWnd);
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+  }
+  static inline CRITICAL_SECTION s_lock;
+  static inline std::vector<WinHelpRequest> s_requests;
+  HANDLE m_hReady = nullptr;
+  HANDLE m_hThread = nullptr;
+  HWND m_hWnd = nullptr;
+};
+
+// A handler for a URL scheme that records what it was asked to open: the scheme's open
+// command is the recorder, and the DDE conversation that would go to the browser is removed.
+class SchemeRecorder {
+ public:
+  SchemeRecorder(const std::string& scheme, const std::string& recorderExe) : m_key(scheme + "\\shell\\open") {
+    m_hadCommand = e2e::RegReadString(HKEY_CLASSES_ROOT, m_key + "\\command", "", &m_oldCommand);
+    e2e::RegDeleteTree(HKEY_CLASSES_ROOT, m_key + "\\ddeexec");
+    m_ok = e2e::RegWriteString(HKEY_CLASSES_ROOT, m_key + "\\command", "", "\"" + recorderExe + "\" \"%1\"");
+  }
+  ~SchemeRecorder() {
+    if (m_hadCommand) {
+      e2e::RegWriteString(HKEY_CLASSES_ROOT, m_key + "\\command", "", m_oldCommand);
+    } else {
+      e2e::RegDeleteTree(HKEY_CLASSES_ROOT, m_key + "\\command");
+    }
+  }
+  bool Ok() const { return m_ok; }
+
+ private:
+  std::string m_key;
+  std::string m_oldCommand;
+  bool m_hadCommand = false;
+  bool m_ok = false;
+};
+
+std::vector<std::string> RecordedCommandLines(const std::string& logPath) {
+  std::string text;
+  std::vector<std::string> lines;
+  if (!e2e::ReadFileBytes(logPath, &text)) return lines;
+  std::size_t pos = 0;
+  while ((pos = text.find("cmdline=", pos)) != std::string::npos) {
+    pos += 8;
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    lines.push_back(text.substr(pos, end - pos));
+  }
+  return lines;
+}
+
+bool ClickAt(POINT pt, bool right = false) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  const int cy = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in[3] = {};
+  in[0].type = INPUT_MOUSE;
+  in[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
+  in[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].type = INPUT_MOUSE;
+  in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  in[2].type = INPUT_MOUSE;
+  in[2].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  return SendInput(3, in, sizeof(INPUT)) == 3;
+}
+
+POINT CentreOf(HWND hwnd) {
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// A picture for a person to look at, once the windows of the program have painted.
+void SavePicture(const std::string& name, DWORD pid) {
+  for (HWND h : e2e::FindTopWindows(nullptr, nullptr, pid)) {
+    if (IsWindowVisible(h)) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  const std::string folder = e2e::LogFolder() + "ship-screens\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  e2e::SaveScreenshot(folder + name + ".bmp");
+}
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, kSettingsKey);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_folder = e2e::MakeFreshFolder(std::string("ship.help.") + info->name());
+    ASSERT_FALSE(m_folder.empty());
+    ASSERT_TRUE(e2e::CopyProductFiles({"tavrin.exe", "Tavrin.chm"}, m_folder));
+    ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindTopWindows(kMainClass, nullptr).empty(); }));
+  }
+  void TearDown() override {
+    if (m_program.IsRunning()) {
+      for (HWND h : e2e::FindTopWindows(nullptr, nullptr, m_program.Pid())) PostMessageA(h, WM_CLOSE, 0, 0);
+      if (!m_program.WaitForExit(5000)) m_program.Terminate();
+    }
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, kSettingsKey);
+  }
+
+  HWND StartProgram() {
+    EXPECT_TRUE(m_program.Start(m_folder + "tavrin.exe", {}, m_folder)) << m_program.Error();
+    HWND hMain = e2e::WaitForWindow(kMainClass, nullptr, e2e::kDefaultTimeoutMs, m_program.Pid());
+    EXPECT_NE(hMain, nullptr);
+    EXPECT_TRUE(m_program.WaitForIdle());
+    return hMain;
+  }
+
+  HWND OpenAbout(HWND hMain) {
+    EXPECT_TRUE(e2e::PostCommand(hMain, kAbout));
+    HWND hAbout = e2e::WaitForWindow("#32770", "About Tavrin", e2e::kDefaultTimeoutMs, m_program.Pid());
+    EXPECT_NE(hAbout, nullptr);
+    if (hAbout != nullptr) {
+      EXPECT_TRUE(e2e::Activate(hAbout));
+    }
+    return hAbout;
+  }
+
+  // The texts of the program's visible popups, once one shows.
+  std::vector<std::string> WaitForPopupTexts() {
+    std::vector<std::string> texts;
+    e2e::WaitUntil([&] {
+      texts = ToolTexts(VisibleTooltipsOf(m_program.Pid()));
+      return !texts.empty();
+    });
+    return texts;
+  }
+
+  e2e::Process m_program;
+  std::string m_folder;
+};
+
+TEST_F(HelpTest, F1InTheMainWindowAndHelpContentsOpenTheHelpFile) {
+  const HWND hMain = StartProgram();
+  ASSERT_NE(hMain, nullptr);
+  ASSERT_TRUE(e2e::Activate(hMain));
+  ASSERT_TRUE(e2e::PressKey(VK_F1));
+  HWND hHelp = e2e::WaitForWindow("HH Parent", nullptr, e2e::kDefaultTimeoutMs, m_program.Pid());
+  ASSERT_NE(hHelp, nullptr);
+  EXPECT_EQ(e2e::TextOf(hHelp), "Tavrin Help");
+  SavePicture("help-viewer", m_program.Pid());
+  PostMessageA(hHelp, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hHelp));
+
+  ASSERT_TRUE(e2e::PostCommand(hMain, kHelpContents));
+  hHelp = e2e::WaitForWindow("HH Parent", nullptr, e2e::kDefaultTimeoutMs, m_program.Pid());
+  ASSERT_NE(hHelp, nullptr);
+  EXPECT_EQ(e2e::TextOf(hHelp), "Tavrin Help");
+  PostMessageA(hHelp, WM_CLOSE, 0, 0);
+}
+
+TEST_F(HelpTest, WithoutTheHelpFileNothingOpensAndNothingBlocks) {
+  ASSERT_TRUE(DeleteFileA((m_folder + "Tavrin.chm").c_str()));
+  const HWND hMain = StartProgram();
+  ASSERT_NE(hMain, nullptr);
+  ASSERT_TRUE(e2e::Activate(hMain));
+  ASSERT_TRUE(e2e::PressKey(VK_F1));
+  ASSERT_TRUE(e2e::SendWithTimeout(hMain, WM_NULL, 0, 0));
+  EXPECT_TRUE(e2e::FindTopWindows("HH Parent", nullptr, m_program.Pid()).empty());
+  EXPECT_EQ(e2e::VisibleWindowsOf(m_program.Pid()).size(), 1u);
+}
+
+TEST_F(HelpTest, AboutBoxShowsProductVersionAndMakerAndItsLinksOpenTheAddresses) {
+  ASSERT_TRUE(CopyFileA((e2e::TestFolder() + "recorder.exe").c_str(), (m_folder + "browser.exe").c_str(), FALSE));
+  SchemeRecorder https("https", m_folder + "browser.exe");
+  SchemeRecorder mailto("mailto", m_folder + "browser.exe");
+  ASSERT_TRUE(https.Ok() && mailto.Ok());
+  const HWND hMain = StartProgram();
+  ASSERT_NE(hMain, nullptr);
+  const HWND hAbout = OpenAbout(hMain);
+  ASSERT_NE(hAbout, nullptr);
+  SavePicture("about-box", m_program.Pid());
+
+  // Texts read from the child windows, as another program sees them.
+  std::vector<std::string> texts;
+  for (HWND h = GetWindow(hAbout, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    texts.push_back(e2e::TextOf(h));
+  }
+  auto has = [&](const std::string& text) {
+    for (const std::string& t : texts) {
+      if (t == text) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("Tavrin 1.01"));
+  EXPECT_TRUE(has("Brellic"));
+  EXPECT_TRUE(has("OK"));
+  const HWND hMail = GetDlgItem(hAbout, 241);
+  const HWND hWeb = GetDlgItem(hAbout, 242);
+  ASSERT_NE(hMail, nullptr);
+  ASSERT_NE(hWeb, nullptr);
+  EXPECT_EQ(e2e::TextOf(hMail), "support@brellic.com");
+  EXPECT_EQ(e2e::TextOf(hWeb), "www.brellic.com/tavrin");
+  // The links shrink to their text, so that the hand shows only over the text.
+  RECT rcMail{};
+  RECT rcFrame{};
+  GetWindowRect(hMail, &rcMail);
+  GetWindowRect(hAbout, &rcFrame);
+  EXPECT_LT(rcMail.right - rcMail.left, (rcFrame.right - rcFrame.left) / 3);
+  // The OK button stands in the middle of the box.
+  RECT rcOk{};
+  GetWindowRect(GetDlgItem(hAbout, 2), &rcOk);
+  // (measured, like the box does it, on the window's width: within its border)
+  EXPECT_LE(std::abs((rcOk.left + rcOk.right) / 2 - (rcFrame.left + rcFrame.right) / 2),
+            GetSystemMetrics(SM_CXDLGFRAME) + 2);
+
+  ASSERT_TRUE(ClickAt(CentreOf(hWeb)));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "browser.log").size() == 1; }));
+  ASSERT_TRUE(ClickAt(CentreOf(hMail)));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "browser.log").size() == 2; }));
+  const auto lines = RecordedCommandLines(m_folder + "browser.log");
+  EXPECT_NE(lines[0].find("https://www.brellic.com/tavrin/"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("mailto:support@brellic.com"), std::string::npos) << lines[1];
+
+  // OK closes the box; a second opening builds it again.
+  ASSERT_TRUE(e2e::Activate(hAbout));
+  ASSERT_TRUE(e2e::PressKey(VK_RETURN));
+  ASSERT_TRUE(e2e::WaitForWindowGone(hAbout));
+  const HWND hAgain = OpenAbout(hMain);
+  ASSERT_NE(hAgain, nullptr);
+  EXPECT_EQ(e2e::TextOf(GetDlgItem(hAgain, 241)), "support@brellic.com");
+}
+
+TEST_F(HelpTest, F1AndWhatsThisOnAControlShowItsTextInAPopupAndAClickEndsIt) {
+  const HWND hMain = StartProgram();
+  ASSERT_NE(hMain, nullptr);
+  const HWND hAbout = OpenAbout(hMain);
+  ASSERT_NE(hAbout, nullptr);
+  const HWND hOk = GetDlgItem(hAbout, 2);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == hAbout; }));
+
+  // F1 on the focused OK button.
+  ASSERT_TRUE(e2e::PressKey(VK_F1));
+  auto texts = WaitForPopupTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], kOkHelpText);
+  SavePicture("context-help-popup", m_program.Pid());
+  // The popup stands at the control and blocks nothing: the box still answers.
+  const auto popups = VisibleTooltipsOf(m_program.Pid());
+  ASSERT_EQ(popups.size(), 1u);
+  RECT rcPopup{};
+  RECT rcOk{};
+  GetWindowRect(popups[0], &rcPopup);
+  GetWindowRect(hOk, &rcOk);
+  EXPECT_LT(std::abs(rcPopup.top - rcOk.bottom), 40);
+  EXPECT_TRUE(e2e::SendWithTimeout(hAbout, WM_NULL, 0, 0));
+  // The next key press ends it.
+  ASSERT_TRUE(e2e::PressKey(VK_SHIFT));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return VisibleTooltipsOf(m_program.Pid()).empty(); }));
+
+  // The right-click menu of the control: its one item, "What's This?", shows the same text.
+  ASSERT_TRUE(ClickAt(CentreOf(hOk), true));
+  HWND hMenu = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    for (HWND h : e2e::FindTopWindows("#32768", nullptr, m_program.Pid())) {
+      if (IsWindowVisible(h)) hMenu = h;
+    }
+    return hMenu != nullptr;
+  }));
+  SavePicture("whats-this-menu", m_program.Pid());
+  ASSERT_TRUE(e2e::PressKey('W'));
+  texts = WaitForPopupTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], kOkHelpText);
+  // A click ends it (on the product name, which does nothing of its own).
+  ASSERT_TRUE(ClickAt(CentreOf(FindWindowExA(hAbout, nullptr, "Static", "Tavrin 1.01"))));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return VisibleTooltipsOf(m_program.Pid()).empty(); }));
+}
+
+TEST_F(HelpTest, AControlWithoutATopicShowsNothing) {
+  const HWND hMain = StartProgram();
+  ASSERT_NE(hMain, nullptr);
+  const HWND hAbout = OpenAbout(hMain);
+  ASSERT_NE(hAbout, nullptr);
+  // The product name has no topic: neither a menu nor a popup.
+  const HWND hName = FindWindowExA(hAbout, nullptr, "Static", "Tavrin 1.01");
+  ASSERT_NE(hName, nullptr);
+  ASSERT_TRUE(ClickAt(CentreOf(hName), true));
+  ASSERT_TRUE(e2e::SendWithTimeout(hAbout, WM_NULL, 0, 0));
+  // A menu would be up by now; when nothing comes there is no state to wait for.
+  Sleep(300);
+  for (HWND h : e2e::FindTopWindows("#32768", nullptr, m_program.Pid())) EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_TRUE(VisibleTooltipsOf(m_program.Pid()).empty());
+}
+
+// Windows' WinHelp takes the control table itself (HELP_WM_HELP, HELP_CONTEXTMENU); Wine's
+// refuses both, and the program then asks for the control's topic as a popup.
+TEST_F(HelpTest, WithTheWinHelpFileTheRequestGoesToWinHelp) {
+  ASSERT_TRUE(e2e::WriteFileBytes(m_folder + "tavrin_contexthelp.hlp", std::string("?_\x03\x00", 4)));
+  WinHelpRecorder winhelp;
+  ASSERT_TRUE(winhelp.Ok());
+  const HWND hMain = StartProgram();
+  ASSERT_NE(hMain, nullptr);
+  const HWND hAbout = OpenAbout(hMain);
+  ASSERT_NE(hAbout, nullptr);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == hAbout; }));
+  ASSERT_TRUE(e2e::PressKey(VK_F1));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return winhelp.Requests().size() == 1; }));
+  ASSERT_TRUE(ClickAt(CentreOf(GetDlgItem(hAbout, 2)), true));
+  HWND hMenu = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    for (HWND h : e2e::FindTopWindows("#32768", nullptr, m_program.Pid())) {
+      if (IsWindowVisible(h)) hMenu = h;
+    }
+    return hMenu != nullptr;
+  }));
+  ASSERT_TRUE(e2e::PressKey('W'));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return winhelp.Requests().size() == 2; }));
+  // The OK button (id 2) has topic 1021.
+  for (const auto& request : winhelp.Requests()) {
+    EXPECT_EQ(request.command, HELP_CONTEXTPOPUP);
+    EXPECT_EQ(request.data, 1021);
+    std::string file = request.file;
+    CharLowerBuffA(file.data(), static_cast<DWORD>(file.size()));
+    std::string expected = m_folder + "tavrin_contexthelp.hlp";
+    CharLowerBuffA(expected.data(), static_cast<DWORD>(expected.size()));
+    EXPECT_EQ(file, expected);
+  }
+  // No popup of the program's own.
+  EXPECT_TRUE(VisibleTooltipsOf(m_program.Pid()).empty());
+}
+
+}  // namespace
