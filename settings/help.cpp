@@ -294,9 +294,12 @@ int ShowContextHelpMenu(HWND hWnd) {
   }
   HMENU hMenu = CreatePopupMenu();
   if (hMenu == nullptr) return 1;
+  // A menu of a window in the background would not close at a click elsewhere.
+  HWND hRoot = GetAncestor(hControl, GA_ROOT);
+  (void)SetForegroundWindow(hRoot);
   AppendMenuA(hMenu, MF_STRING, kWhatsThisCommand, szItem);
   const UINT uChosen = static_cast<UINT>(TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                        pt.x, pt.y, 0, GetAncestor(hControl, GA_ROOT), nullptr));
+                                                        pt.x, pt.y, 0, hRoot, nullptr));
   DestroyMenu(hMenu);
   if (uChosen != kWhatsThisCommand) return 1;
   if (bHelpFile) {

@@ -145,19 +145,29 @@ std::vector<std::string> RecordedCommandLines(const std::string& logPath) {
   return lines;
 }
 
+// The mouse is moved first and the click sent once the cursor is there: sent together, Wine
+// may deliver the click at the old position.
 bool ClickAt(POINT pt, bool right = false) {
   const int cx = GetSystemMetrics(SM_CXSCREEN);
   const int cy = GetSystemMetrics(SM_CYSCREEN);
-  INPUT in[3] = {};
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = (pt.x * 65536 + cx / 2) / cx;
+  move.mi.dy = (pt.y * 65536 + cy / 2) / cy;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  if (SendInput(1, &move, sizeof(INPUT)) != 1) return false;
+  if (!e2e::WaitUntil([&] {
+        POINT now{};
+        return GetCursorPos(&now) && std::abs(now.x - pt.x) <= 1 && std::abs(now.y - pt.y) <= 1;
+      })) {
+    return false;
+  }
+  INPUT in[2] = {};
   in[0].type = INPUT_MOUSE;
-  in[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
-  in[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   in[1].type = INPUT_MOUSE;
-  in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  in[2].type = INPUT_MOUSE;
-  in[2].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  return SendInput(3, in, sizeof(INPUT)) == 3;
+  in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  return SendInput(2, in, sizeof(INPUT)) == 2;
 }
 
 POINT CentreOf(HWND hwnd) {
@@ -392,6 +402,8 @@ TEST_F(HelpTest, WithTheWinHelpFileTheRequestGoesToWinHelp) {
   ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == hAbout; }));
   ASSERT_TRUE(e2e::PressKey(VK_F1));
   ASSERT_TRUE(e2e::WaitUntil([&] { return winhelp.Requests().size() == 1; }));
+  // The help window may have taken the front.
+  ASSERT_TRUE(e2e::Activate(hAbout));
   ASSERT_TRUE(ClickAt(CentreOf(GetDlgItem(hAbout, 2)), true));
   HWND hMenu = nullptr;
   ASSERT_TRUE(e2e::WaitUntil([&] {
@@ -399,7 +411,8 @@ TEST_F(HelpTest, WithTheWinHelpFileTheRequestGoesToWinHelp) {
       if (IsWindowVisible(h)) hMenu = h;
     }
     return hMenu != nullptr;
-  }));
+  })) << "requests " << winhelp.Requests().size() << ", foreground " << e2e::ClassNameOf(GetForegroundWindow()) << " "
+      << e2e::TextOf(GetForegroundWindow()) << ", menus " << e2e::FindTopWindows("#32768", nullptr).size();
   ASSERT_TRUE(e2e::PressKey('W'));
   ASSERT_TRUE(e2e::WaitUntil([&] { return winhelp.Requests().size() == 2; }));
   // The OK button (id 2) has topic 1021.
