@@ -1,0 +1,236 @@
+// The downloads as a user meets them: Tavrin-1.01-setup.exe run silently in the test run's
+// fresh prefix (install, upgrade over a running Tavrin, uninstall with and without the
+// user's shortcuts), and the portable zip's contents.
+#include <windows.h>
+#include <psapi.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace {
+
+constexpr char kExecutorWindow[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+constexpr char kSettingsWindow[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
+constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavrin";
+constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
+constexpr DWORD kSetupTimeoutMs = 60000;
+
+const std::vector<std::string> kProgramFiles = {"Background1.gif", "Sample.dat", "Tavrin.chm", "tavrexec.exe",
+                                                "tavrin.exe",      "tavrswap.exe", "tavrtool.exe"};
+
+std::string KnownFolder(int csidl) {
+  char sz[MAX_PATH] = {};
+  return SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, sz) == S_OK ? std::string(sz) : std::string();
+}
+
+std::string InstallFolder() { return KnownFolder(CSIDL_LOCAL_APPDATA) + "\\Programs\\Tavrin\\"; }
+std::string StartMenuEntry() { return KnownFolder(CSIDL_PROGRAMS) + "\\Tavrin.lnk"; }
+
+std::string UserDataFile() {
+  char szUser[257] = {};
+  DWORD cch = sizeof szUser;
+  GetUserNameA(szUser, &cch);
+  return InstallFolder() + szUser + ".tvr";
+}
+
+std::string Lower(std::string s) {
+  CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
+  return s;
+}
+
+std::string ImagePathOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (hProcess == nullptr) return {};
+  char sz[MAX_PATH] = {};
+  DWORD cch = MAX_PATH;
+  std::string path;
+  if (QueryFullProcessImageNameA(hProcess, 0, sz, &cch)) path = sz;
+  CloseHandle(hProcess);
+  return path;
+}
+
+HWND RunningExecutor() {
+  const auto found = e2e::FindTopWindows(kExecutorWindow, kExecutorWindow);
+  return found.empty() ? nullptr : found.front();
+}
+
+class InstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_setup = e2e::ProductFolder() + "..\\Tavrin-1.01-setup.exe";
+    ASSERT_TRUE(e2e::FileExists(m_setup)) << m_setup;
+    ASSERT_TRUE(e2e::WaitUntil([] { return RunningExecutor() == nullptr; }));
+    Clean();
+  }
+  void TearDown() override {
+    if (e2e::FileExists(InstallFolder() + "tavrexec.exe")) e2e::RunToExit(InstallFolder() + "tavrexec.exe", "-u");
+    e2e::WaitUntil([] { return RunningExecutor() == nullptr; });
+    Clean();
+  }
+  static void Clean() {
+    e2e::DeleteFolder(InstallFolder());
+    DeleteFileA(StartMenuEntry().c_str());
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+      RegDeleteValueA(hKey, "Tavrin");
+      RegCloseKey(hKey);
+    }
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, kUninstallKey);
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, kSettingsKey);
+  }
+
+  void InstallSilently() {
+    ASSERT_EQ(e2e::RunToExit(m_setup, "/S", {}, kSetupTimeoutMs), 0);
+    ASSERT_TRUE(e2e::WaitUntil([] { return RunningExecutor() != nullptr; })) << "the installer started no executor";
+  }
+
+  // The uninstaller runs on from a copy of itself in the temporary folder: done once its key is gone.
+  static void UninstallSilently(const std::string& extra = {}) {
+    const std::string uninstaller = InstallFolder() + "uninstall.exe";
+    ASSERT_TRUE(e2e::FileExists(uninstaller));
+    ASSERT_EQ(e2e::RunToExit(uninstaller, "/S" + extra, {}, kSetupTimeoutMs), 0);
+    ASSERT_TRUE(e2e::WaitUntil(
+        [] {
+          std::string value;
+          return !e2e::RegReadString(HKEY_CURRENT_USER, kUninstallKey, "DisplayName", &value) &&
+                 !e2e::FileExists(InstallFolder() + "uninstall.exe");
+        },
+        kSetupTimeoutMs));
+  }
+
+  std::string m_setup;
+};
+
+TEST_F(InstallerTest, SilentInstallPutsEverythingInPlaceAndStartsTheExecutor) {
+  InstallSilently();
+  const std::string folder = InstallFolder();
+  for (const std::string& name : kProgramFiles) EXPECT_TRUE(e2e::FileExists(folder + name)) << name;
+  EXPECT_TRUE(e2e::FileExists(folder + "uninstall.exe"));
+  EXPECT_TRUE(e2e::FileExists(StartMenuEntry()));
+
+  std::string value;
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kRunKey, "Tavrin", &value));
+  EXPECT_EQ(Lower(value), Lower("\"" + folder + "tavrexec.exe\""));
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kUninstallKey, "DisplayName", &value));
+  EXPECT_EQ(value, "Tavrin");
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion", &value));
+  EXPECT_EQ(value, "1.01");
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString", &value));
+  EXPECT_EQ(Lower(value), Lower("\"" + folder + "uninstall.exe\""));
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kUninstallKey, "QuietUninstallString", &value));
+  EXPECT_EQ(Lower(value), Lower("\"" + folder + "uninstall.exe\" /S"));
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kUninstallKey, "Publisher", &value));
+  EXPECT_EQ(value, "Brellic");
+
+  // The executor runs from the installed folder and has seeded the user's shortcuts.
+  const HWND hExecutor = RunningExecutor();
+  ASSERT_NE(hExecutor, nullptr);
+  EXPECT_EQ(Lower(ImagePathOf(hExecutor)), Lower(folder + "tavrexec.exe"));
+  EXPECT_TRUE(e2e::WaitUntil([] { return e2e::FileExists(UserDataFile()); }));
+  // The installed shipped files are the build's.
+  for (const char* name : {"tavrin.exe", "Tavrin.chm"}) {
+    std::string installed;
+    std::string built;
+    ASSERT_TRUE(e2e::ReadFileBytes(folder + name, &installed));
+    ASSERT_TRUE(e2e::ReadFileBytes(e2e::ProductFolder() + name, &built));
+    EXPECT_TRUE(installed == built) << name;
+  }
+}
+
+TEST_F(InstallerTest, UpgradeOverRunningProgramsKeepsTheShortcutsAndSettings) {
+  InstallSilently();
+  const std::string folder = InstallFolder();
+  // The user's own shortcuts and settings, and both programs running.
+  std::string shortcuts;
+  ASSERT_TRUE(e2e::ReadFileBytes(folder + "Sample.dat", &shortcuts));
+  shortcuts[300] = static_cast<char>(shortcuts[300] ^ 0x20);
+  ASSERT_TRUE(e2e::RunToExit(folder + "tavrexec.exe", "-u") == 0);
+  ASSERT_TRUE(e2e::WaitUntil([] { return RunningExecutor() == nullptr; }));
+  ASSERT_TRUE(e2e::WriteFileBytes(UserDataFile(), shortcuts));
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, "IsTrayIconVisible", 0));
+  e2e::Process executor;
+  ASSERT_TRUE(executor.Start(folder + "tavrexec.exe", {}, folder));
+  ASSERT_NE(e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor.Pid()), nullptr);
+  e2e::Process settings;
+  ASSERT_TRUE(settings.Start(folder + "tavrin.exe", {}, folder));
+  ASSERT_NE(e2e::WaitForWindow(kSettingsWindow, nullptr, e2e::kDefaultTimeoutMs, settings.Pid()), nullptr);
+  ASSERT_TRUE(settings.WaitForIdle());
+
+  ASSERT_EQ(e2e::RunToExit(m_setup, "/S", {}, kSetupTimeoutMs), 0);
+  // Both were ended with " -u" before their files were replaced; a new executor runs.
+  EXPECT_TRUE(executor.WaitForExit(e2e::kDefaultTimeoutMs));
+  EXPECT_TRUE(settings.WaitForExit(e2e::kDefaultTimeoutMs));
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    const HWND h = RunningExecutor();
+    DWORD pid = 0;
+    if (h != nullptr) GetWindowThreadProcessId(h, &pid);
+    return h != nullptr && pid != executor.Pid();
+  }));
+  std::string after;
+  ASSERT_TRUE(e2e::ReadFileBytes(UserDataFile(), &after));
+  EXPECT_TRUE(after == shortcuts) << "the user's shortcut file changed";
+  DWORD dwTray = 1;
+  ASSERT_TRUE(e2e::RegReadDword(HKEY_CURRENT_USER, kSettingsKey, "IsTrayIconVisible", &dwTray));
+  EXPECT_EQ(dwTray, 0u);
+  for (const std::string& name : kProgramFiles) EXPECT_TRUE(e2e::FileExists(folder + name)) << name;
+}
+
+TEST_F(InstallerTest, UninstallKeepsOnlyTheShortcutsUnlessAskedToRemoveThem) {
+  InstallSilently();
+  const std::string folder = InstallFolder();
+  ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FileExists(UserDataFile()); }));
+  std::string shortcuts;
+  ASSERT_TRUE(e2e::ReadFileBytes(UserDataFile(), &shortcuts));
+  ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, "IsTrayIconVisible", 1));
+
+  UninstallSilently();
+  EXPECT_TRUE(e2e::WaitUntil([] { return RunningExecutor() == nullptr; }));
+  // Only the user's shortcuts are left, unchanged.
+  const auto left = e2e::ListFiles(folder);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(Lower(folder + left[0]), Lower(UserDataFile()));
+  std::string after;
+  ASSERT_TRUE(e2e::ReadFileBytes(UserDataFile(), &after));
+  EXPECT_TRUE(after == shortcuts);
+  EXPECT_FALSE(e2e::FileExists(StartMenuEntry()));
+  std::string value;
+  EXPECT_FALSE(e2e::RegReadString(HKEY_CURRENT_USER, kRunKey, "Tavrin", &value));
+  DWORD dw = 0;
+  EXPECT_FALSE(e2e::RegReadDword(HKEY_CURRENT_USER, kSettingsKey, "IsTrayIconVisible", &dw));
+
+  // A new installation finds them; an uninstallation with the option removes them too.
+  InstallSilently();
+  ASSERT_TRUE(e2e::ReadFileBytes(UserDataFile(), &after));
+  EXPECT_TRUE(after == shortcuts);
+  UninstallSilently(" /REMOVESHORTCUTS");
+  EXPECT_TRUE(e2e::WaitUntil([&] { return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+}
+
+TEST(PortableZip, HoldsTheShippedFilesAtItsTopLevel) {
+  std::string zip;
+  ASSERT_TRUE(e2e::ReadFileBytes(e2e::ProductFolder() + "..\\Tavrin-1.01-portable.zip", &zip));
+  // Each entry has a central directory record: signature PK\1\2, its name at offset 46.
+  std::vector<std::string> names;
+  for (std::size_t pos = zip.find("PK\x01\x02"); pos != std::string::npos && pos + 46 <= zip.size();
+       pos = zip.find("PK\x01\x02", pos + 4)) {
+    const auto nameLength = static_cast<std::size_t>(static_cast<unsigned char>(zip[pos + 28]) |
+                                                     (static_cast<unsigned char>(zip[pos + 29]) << 8));
+    names.push_back(zip.substr(pos + 46, nameLength));
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = kProgramFiles;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
+}  // namespace
