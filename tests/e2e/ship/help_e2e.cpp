@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -146,8 +147,13 @@ std::vector<std::string> RecordedCommandLines(const std::string& logPath) {
 }
 
 // The mouse is moved first and the click sent once the cursor is there: sent together, Wine
-// may deliver the click at the old position.
+// may deliver the click at the old position. Clicks are kept a double-click time apart, so
+// that each one is a single click (Wine pairs two quick clicks into a double click even on
+// two different windows).
 bool ClickAt(POINT pt, bool right = false) {
+  static DWORD s_dwLastClick = 0;
+  const DWORD dwGap = GetDoubleClickTime() + 50;
+  if (s_dwLastClick != 0 && GetTickCount() - s_dwLastClick < dwGap) Sleep(dwGap - (GetTickCount() - s_dwLastClick));
   const int cx = GetSystemMetrics(SM_CXSCREEN);
   const int cy = GetSystemMetrics(SM_CYSCREEN);
   INPUT move{};
@@ -167,7 +173,9 @@ bool ClickAt(POINT pt, bool right = false) {
   in[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   in[1].type = INPUT_MOUSE;
   in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  return SendInput(2, in, sizeof(INPUT)) == 2;
+  const bool bSent = SendInput(2, in, sizeof(INPUT)) == 2;
+  s_dwLastClick = GetTickCount();
+  return bSent;
 }
 
 POINT CentreOf(HWND hwnd) {
@@ -230,6 +238,29 @@ class HelpTest : public ::testing::Test {
       return !texts.empty();
     });
     return texts;
+  }
+
+  // The right-click menu of a control, once it shows. Under a loaded Wine desktop a right
+  // click now and then raises no menu at all (no WM_CONTEXTMENU reaches the dialog); a second
+  // click is made then, and noted.
+  HWND OpenContextMenuOf(HWND hControl) {
+    HWND hMenu = nullptr;
+    auto menuShown = [&] {
+      for (HWND h : e2e::FindTopWindows("#32768", nullptr, m_program.Pid())) {
+        if (IsWindowVisible(h)) hMenu = h;
+      }
+      return hMenu != nullptr;
+    };
+    for (int attempt = 0; attempt < 2 && hMenu == nullptr; ++attempt) {
+      if (attempt > 0) {
+        const POINT pt = CentreOf(hControl);
+        std::printf("note: no menu after a right click; window under the mouse: %s\n",
+                    e2e::ClassNameOf(WindowFromPoint(pt)).c_str());
+      }
+      if (!ClickAt(CentreOf(hControl), true)) return nullptr;
+      e2e::WaitUntil(menuShown, 5000);
+    }
+    return hMenu;
   }
 
   e2e::Process m_program;
@@ -355,14 +386,7 @@ TEST_F(HelpTest, F1AndWhatsThisOnAControlShowItsTextInAPopupAndAClickEndsIt) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return VisibleTooltipsOf(m_program.Pid()).empty(); }));
 
   // The right-click menu of the control: its one item, "What's This?", shows the same text.
-  ASSERT_TRUE(ClickAt(CentreOf(hOk), true));
-  HWND hMenu = nullptr;
-  ASSERT_TRUE(e2e::WaitUntil([&] {
-    for (HWND h : e2e::FindTopWindows("#32768", nullptr, m_program.Pid())) {
-      if (IsWindowVisible(h)) hMenu = h;
-    }
-    return hMenu != nullptr;
-  }));
+  ASSERT_NE(OpenContextMenuOf(hOk), nullptr);
   SavePicture("whats-this-menu", m_program.Pid());
   ASSERT_TRUE(e2e::PressKey('W'));
   texts = WaitForPopupTexts();
@@ -404,15 +428,7 @@ TEST_F(HelpTest, WithTheWinHelpFileTheRequestGoesToWinHelp) {
   ASSERT_TRUE(e2e::WaitUntil([&] { return winhelp.Requests().size() == 1; }));
   // The help window may have taken the front.
   ASSERT_TRUE(e2e::Activate(hAbout));
-  ASSERT_TRUE(ClickAt(CentreOf(GetDlgItem(hAbout, 2)), true));
-  HWND hMenu = nullptr;
-  ASSERT_TRUE(e2e::WaitUntil([&] {
-    for (HWND h : e2e::FindTopWindows("#32768", nullptr, m_program.Pid())) {
-      if (IsWindowVisible(h)) hMenu = h;
-    }
-    return hMenu != nullptr;
-  })) << "requests " << winhelp.Requests().size() << ", foreground " << e2e::ClassNameOf(GetForegroundWindow()) << " "
-      << e2e::TextOf(GetForegroundWindow()) << ", menus " << e2e::FindTopWindows("#32768", nullptr).size();
+  ASSERT_NE(OpenContextMenuOf(GetDlgItem(hAbout, 2)), nullptr);
   ASSERT_TRUE(e2e::PressKey('W'));
   ASSERT_TRUE(e2e::WaitUntil([&] { return winhelp.Requests().size() == 2; }));
   // The OK button (id 2) has topic 1021.
