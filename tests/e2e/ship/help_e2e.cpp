@@ -341,13 +341,18 @@ TEST_F(HelpTest, AboutBoxShowsProductVersionAndMakerAndItsLinksOpenTheAddresses)
   EXPECT_LE(std::abs((rcOk.left + rcOk.right) / 2 - (rcFrame.left + rcFrame.right) / 2),
             GetSystemMetrics(SM_CXDLGFRAME) + 2);
 
+  // Each link opens its own address (a shell may start a handler more than once for one open).
+  auto opened = [&](const char* address) {
+    for (const std::string& line : RecordedCommandLines(m_folder + "browser.log")) {
+      if (line.find(address) != std::string::npos) return true;
+    }
+    return false;
+  };
   ASSERT_TRUE(ClickAt(CentreOf(hWeb)));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "browser.log").size() == 1; }));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return opened("\"https://www.brellic.com/tavrin/\""); }));
+  EXPECT_FALSE(opened("mailto:"));
   ASSERT_TRUE(ClickAt(CentreOf(hMail)));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(m_folder + "browser.log").size() == 2; }));
-  const auto lines = RecordedCommandLines(m_folder + "browser.log");
-  EXPECT_NE(lines[0].find("https://www.brellic.com/tavrin/"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("mailto:support@brellic.com"), std::string::npos) << lines[1];
+  EXPECT_TRUE(e2e::WaitUntil([&] { return opened("\"mailto:support@brellic.com?subject=Tavrin\""); }));
 
   // OK closes the box; a second opening builds it again.
   ASSERT_TRUE(e2e::Activate(hAbout));
