@@ -23,10 +23,7 @@ class PagesBehaviour : public settings_test::SettingsTest {
     return hPage;
   }
   void TearDown() override {
-    if (m_hWizard != nullptr && IsWindow(m_hWizard)) {
-      PressButton(m_hWizard, PSBTN_CANCEL);
-      e2e::WaitForWindowGone(m_hWizard);
-    }
+    CancelOpenSheets();
     settings_test::SettingsTest::TearDown();
   }
   // The working copy's action value once the page has been left (the wizard's Next).

@@ -178,6 +178,13 @@ void CloseSheet(HWND hSheet) {
   e2e::WaitForWindowGone(hSheet);
 }
 
+void CancelOpenSheets() {
+  while (HWND hSheet = FindSheet()) {
+    PressButton(hSheet, PSBTN_CANCEL);
+    if (!e2e::WaitForWindowGone(hSheet, 5000)) break;
+  }
+}
+
 std::string StoredBlock(DWORD dwRecord) {
   const HOTKEY_RECORD* lpRecord = GetRecordByNumber(dwRecord);
   if (lpRecord == nullptr) return "<no record>";

@@ -56,6 +56,8 @@ bool IsApplyEnabled(HWND hSheet);
 // Presses Apply and waits for it to be disabled again.
 bool Apply(HWND hSheet);
 void CloseSheet(HWND hSheet);
+// Cancels a wizard or sheet that a failed test left open, so the program can end.
+void CancelOpenSheets();
 
 // The stored block of record n, as the data file holds it.
 std::string StoredBlock(DWORD dwRecord);

@@ -14,6 +14,7 @@ namespace groups_test {
 class PagesLoop : public settings_test::SettingsTest {
  protected:
   void TearDown() override {
+    CancelOpenSheets();
     if (m_executor.IsRunning()) {
       const auto found = e2e::FindTopWindows(kExecutorWindow, kExecutorWindow, m_executor.Pid());
       if (!found.empty()) PostMessageA(found.front(), WM_CLOSE, 0, 0);

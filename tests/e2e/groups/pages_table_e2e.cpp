@@ -179,7 +179,13 @@ std::vector<PageCase> Cases() {
   };
 }
 
-class PagesTable : public settings_test::SettingsTest, public ::testing::WithParamInterface<PageCase> {};
+class PagesTable : public settings_test::SettingsTest, public ::testing::WithParamInterface<PageCase> {
+ protected:
+  void TearDown() override {
+    CancelOpenSheets();
+    settings_test::SettingsTest::TearDown();
+  }
+};
 
 void ExpectChecks(HWND hPage, const Checks& checks, const char* lpszWhen) {
   for (const auto& [nCtrlId, expected] : checks) {
@@ -276,7 +282,13 @@ std::vector<ListCase> ListCases() {
   };
 }
 
-class PageLists : public settings_test::SettingsTest, public ::testing::WithParamInterface<ListCase> {};
+class PageLists : public settings_test::SettingsTest, public ::testing::WithParamInterface<ListCase> {
+ protected:
+  void TearDown() override {
+    CancelOpenSheets();
+    settings_test::SettingsTest::TearDown();
+  }
+};
 
 TEST_P(PageLists, HoldTheCommandNamesInValueOrder) {
   const ListCase& c = GetParam();
