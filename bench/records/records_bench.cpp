@@ -391,7 +391,13 @@ int main(int argc, char** argv) {
       }
       dOneByOne = Now() - t0;
     } else {
+#ifndef RECORDS_BENCH_WITHOUT_JOURNAL
       if (DeleteRecords(vNumbers.data(), static_cast<DWORD>(vNumbers.size())) != vNumbers.size()) return 1;
+#else
+      for (auto it = vNumbers.rbegin(); it != vNumbers.rend(); ++it) {
+        if (!DeleteRecord(GetRecordByNumber(*it))) return 1;
+      }
+#endif
       dAtOnce = Now() - t0;
     }
     if (GetNumberOfRecords() != uRecords - vNumbers.size()) return 1;
