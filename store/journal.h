@@ -9,6 +9,10 @@
 // change. A journal that is not whole was cut short itself, before the data file was touched,
 // and is ignored.
 //
+// A whole journal is written back only over a file whose length lies between the old and the
+// new length of its change (every state the change passes through): a journal left beside a
+// file that was replaced meanwhile is stale, and ignored.
+//
 // Layout (little-endian, packed): a 48-byte header, then `dwEntryCount` entries, each an
 // offset and a length (4 bytes each) followed by that many bytes of the old file.
 // Portable: no Win32 header.
@@ -27,7 +31,7 @@ struct JOURNAL_HEADER {
   std::uint32_t dwOldFileLength;  // the data file's length before the change
   std::uint32_t dwChangeOffset;   // no record that ends at or before this offset is touched
   std::uint32_t dwEntryCount;
-  std::uint32_t dwReserved;
+  std::uint32_t dwNewFileLength;  // the data file's length after the change
   std::uint64_t qwJournalLength;  // header and entries, in bytes
   std::uint64_t qwBodyChecksum;   // JournalChecksum of the entries
   std::uint64_t qwHeaderChecksum; // JournalChecksum of bytes 0 to 39
@@ -42,6 +46,7 @@ static_assert(sizeof(JOURNAL_HEADER) == 48);
 static_assert(offsetof(JOURNAL_HEADER, dwOldFileLength) == 8);
 static_assert(offsetof(JOURNAL_HEADER, dwChangeOffset) == 12);
 static_assert(offsetof(JOURNAL_HEADER, dwEntryCount) == 16);
+static_assert(offsetof(JOURNAL_HEADER, dwNewFileLength) == 20);
 static_assert(offsetof(JOURNAL_HEADER, qwJournalLength) == 24);
 static_assert(offsetof(JOURNAL_HEADER, qwBodyChecksum) == 32);
 static_assert(offsetof(JOURNAL_HEADER, qwHeaderChecksum) == 40);

@@ -110,7 +110,7 @@ void OpenJournal::Close() {
   m_hFile = INVALID_HANDLE_VALUE;
 }
 
-bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwChangeOffset,
+bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwNewFileLength, DWORD dwChangeOffset,
                   const JournalPiece* lpPieces, std::size_t cPieces, OpenJournal* lpOpen) {
   if (cPieces > 8) return false;
   SeamFile stFile;
@@ -121,6 +121,7 @@ bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwCh
   std::memcpy(stHeader.abyMagic, kJournalMagic, sizeof kJournalMagic);
   stHeader.dwOldFileLength = dwOldFileLength;
   stHeader.dwChangeOffset = dwChangeOffset;
+  stHeader.dwNewFileLength = dwNewFileLength;
   stHeader.qwJournalLength = kJournalHeaderSize;
   for (std::size_t i = 0; i < cPieces; ++i) {
     if (lpPieces[i].cbBytes == 0) continue;
@@ -206,6 +207,13 @@ JournalRecovery RecoverFromJournal(HANDLE hDataFile, const char* lpszJournalPath
   // The old length first (the change may have cut the file or grown it), then the old bytes.
   LARGE_INTEGER liLength{};
   if (!GetFileSizeEx(hDataFile, &liLength)) return JournalRecovery::Failed;
+  const DWORD dwLow = stHeader.dwOldFileLength < stHeader.dwNewFileLength ? stHeader.dwOldFileLength : stHeader.dwNewFileLength;
+  const DWORD dwHigh = stHeader.dwOldFileLength ^ stHeader.dwNewFileLength ^ dwLow;
+  if (liLength.QuadPart < dwLow || liLength.QuadPart > dwHigh) {
+    // Not a length this change ever gave the file: the file was replaced after it, and the
+    // journal belongs to another file.
+    return g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath) ? JournalRecovery::Ignored : JournalRecovery::Failed;
+  }
   if (liLength.QuadPart != stHeader.dwOldFileLength) {
     LARGE_INTEGER liOld{};
     liOld.QuadPart = stHeader.dwOldFileLength;

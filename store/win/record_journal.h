@@ -28,7 +28,7 @@ class OpenJournal {
   void Close();
 
  private:
-  friend bool WriteJournal(const char*, DWORD, DWORD, const JournalPiece*, std::size_t, OpenJournal*);
+  friend bool WriteJournal(const char*, DWORD, DWORD, DWORD, const JournalPiece*, std::size_t, OpenJournal*);
   HANDLE m_hFile = INVALID_HANDLE_VALUE;
   HANDLE m_hMapping = nullptr;
   const std::uint8_t* m_lpView = nullptr;
@@ -39,8 +39,9 @@ class OpenJournal {
 // old length, flushes it to disk, and closes it or hands it over open to lpOpen. On failure
 // nothing is left behind (a partial journal is removed) and the data file has not been
 // touched: false.
-[[nodiscard]] bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwChangeOffset,
-                                const JournalPiece* lpPieces, std::size_t cPieces, OpenJournal* lpOpen = nullptr);
+[[nodiscard]] bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwNewFileLength,
+                                DWORD dwChangeOffset, const JournalPiece* lpPieces, std::size_t cPieces,
+                                OpenJournal* lpOpen = nullptr);
 
 // Deletes the journal once its change is on disk. When it cannot be deleted, its header is
 // spoilt instead (a journal without a sound header is never rolled back). False when
@@ -50,7 +51,7 @@ bool RemoveJournal(const char* lpszJournalPath);
 enum class JournalRecovery {
   None,        // no journal
   RolledBack,  // a whole journal was written back: the file is as before its change
-  Ignored,     // a torn journal, removed: its change had not begun
+  Ignored,     // a torn journal (its change had not begun) or a stale one (the file was replaced), removed
   Failed,      // the journal could not be read or written back; it is still there
 };
 

@@ -180,6 +180,16 @@ bool IsInsideView(const void* lp, DWORD cb) {
   return cb && lpAt < g_lpDataFile + gs_dwViewSize && lpAt + cb > g_lpDataFile;
 }
 
+// Makes room for a longer file through a mapping of the new length while the view the program
+// works in stays: a full disk shows here, before a byte of the file has changed, and the
+// store keeps working in the old view.
+bool MakeRoom(DWORD dwLength) {
+  HANDLE hMapping = g_stRecordStoreCalls.pfnCreateFileMappingA(g_hDataFile, nullptr, PAGE_READWRITE, 0, dwLength, nullptr);
+  if (!hMapping) return false;
+  CloseHandle(hMapping);
+  return true;
+}
+
 // A change that failed after the data file was touched: the file is written back from the
 // journal and mapped again. When even that fails, the journal stays for the next start and
 // no view is left.
@@ -268,7 +278,7 @@ bool ApplySplice(const Splice& stSplice) {
       {dwOldEnd, g_lpDataFile + dwOldEnd, bInPlace ? 0 : dwOldLength - dwOldEnd}};
   constexpr std::size_t kTailPiece = 3;
   OpenJournal stJournal;
-  if (!WriteJournal(gs_szJournalPath, dwOldLength, stSplice.dwRecordOffset, arrPieces, 5, &stJournal)) {
+  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwNewEnd, stSplice.dwRecordOffset, arrPieces, 5, &stJournal)) {
     ReportChangeFailure();
     return false;
   }
@@ -302,6 +312,19 @@ bool ApplySplice(const Splice& stSplice) {
     stJournal.Close();
     RemoveJournal(gs_szJournalPath);
     ReportChangeFailure();
+    return false;
+  }
+
+  if (dwNewEnd > dwOldLength && !MakeRoom(dwNewEnd)) {
+    stJournal.Close();
+    DWORD dwNow = 0;
+    // The file may have grown before the mapping failed: the journal gives the length back.
+    if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
+      UndoFailedChange(false);
+    } else {
+      RemoveJournal(gs_szJournalPath);
+      ReportChangeFailure();
+    }
     return false;
   }
 
@@ -355,7 +378,7 @@ int WriteRecordBytes(void* lpAt, const void* lpNew, DWORD cb) {
   if (cb > gs_dwViewSize - dwOffset) return 0;
   if (std::memcmp(lpTarget, lpNew, cb) == 0) return 1;
   const JournalPiece stPiece{dwOffset, lpTarget, cb};
-  if (!WriteJournal(gs_szJournalPath, gs_dwViewSize, dwOffset, &stPiece, 1)) {
+  if (!WriteJournal(gs_szJournalPath, gs_dwViewSize, gs_dwViewSize, dwOffset, &stPiece, 1)) {
     ReportChangeFailure();
     return 0;
   }
@@ -392,7 +415,7 @@ int OpenDataFile(const char* lpszPath) {
   if (GetFileLength(&dwLength) && dwLength == 0) {
     // Even the first header goes through a journal: a file cut inside it would be refused.
     const DATAFILE_HEADER stHeader = MakeEmptyHeader();
-    if (WriteJournal(gs_szJournalPath, 0, kHeader, nullptr, 0)) {
+    if (WriteJournal(gs_szJournalPath, 0, kHeader, kHeader, nullptr, 0)) {
       if (WriteFileAt(hFile, 0, &stHeader, kHeader) && g_stRecordStoreCalls.pfnFlushFileBuffers(hFile)) {
         RemoveJournal(gs_szJournalPath);
         return 1;
@@ -594,7 +617,7 @@ DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers) {
   const JournalPiece arrPieces[2] = {{kCountOffset, g_lpDataFile + kCountOffset, 8},
                                      {dwFirst, g_lpDataFile + dwFirst, dwOldLength - dwFirst}};
   OpenJournal stJournal;
-  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwFirst, arrPieces, 2, &stJournal)) {
+  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwNewEnd, dwFirst, arrPieces, 2, &stJournal)) {
     ReportChangeFailure();
     return 0;
   }

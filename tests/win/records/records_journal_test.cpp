@@ -342,6 +342,25 @@ TEST_F(StoreTest, TornJournalIsIgnored) {
   EXPECT_EQ(FileBytes(m_path), file);
 }
 
+// A whole journal beside a file that was replaced after the crash (a backup put back by hand):
+// the file's length is none the change ever gave it, so the journal is stale and ignored.
+TEST_F(StoreTest, StaleJournalBesideAReplacedFileIsIgnored) {
+  OpenBytes(BuildFile(Five()));
+  std::vector<CrashState> states;
+  g_crashStates = &states;
+  g_crashPath = m_path;
+  g_stRecordStoreCalls.pfnDeleteFileA = &SnapshotDelete;
+  ASSERT_EQ(DeleteRecord(GetRecordByNumber(1)), 1);
+  CloseDataFileAndMapping();
+  g_stRecordStoreCalls.pfnDeleteFileA = &LoggingDeleteFileA;
+  const Bytes other = BuildFile({{"Restored", Fill(4, 9)}});
+  ASSERT_TRUE(WriteWholeFile(m_path, other));
+  ASSERT_TRUE(WriteWholeFile(JournalPath(), states.front().journalBytes));
+  ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+  EXPECT_EQ(FileBytes(m_path), other);
+  EXPECT_FALSE(JournalExists());
+}
+
 // A whole journal that cannot be written back: the program does not start on the torn file,
 // says why, and keeps the journal for the next try.
 TEST_F(StoreTest, JournalThatCannotBeWrittenBackStopsTheStart) {
