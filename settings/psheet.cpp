@@ -585,22 +585,26 @@ int OpenPropertySheet(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
 
 // ---- applying ----------------------------------------------------------------------------------
 
+// Each write is made on the record fetched again by its number, and the list shows only what
+// reached the file: a write the store refused (it has told the user) leaves its item text as
+// it was, and the page keeps the sheet open.
 int ApplyGeneralSettings() {
-  HOTKEY_RECORD* lpRecord = RecordBeingEdited();
-  if (!lpRecord || !g_lpstRecordToEdit) return 0;
+  if (!RecordBeingEdited() || !g_lpstRecordToEdit) return 0;
   char szName[kDescriptionSize] = "";
   GetWorkingName(szName, sizeof(szName));
-  SetDescription(lpRecord, szName);
-  SetListItemText(gs_nItemToEditIndex, 0, szName);
+  const bool bName = SetDescription(RecordBeingEdited(), szName) != 0;
+  if (bName) SetListItemText(gs_nItemToEditIndex, 0, szName);
   char szIconFile[kIconFileSize] = "";
   int iIconIndex = 0;
   if (!GetHotKeyIcon(g_lpstRecordToEdit, szIconFile, sizeof(szIconFile), &iIconIndex)) szIconFile[0] = '\0';
-  SetHotKeyIcon(lpRecord, szIconFile, iIconIndex);
-  if (gs_nItemToEditIndex >= 0) ChangeListViewItemIcon(iIconIndex, szIconFile, gs_nItemToEditIndex, g_nRecordToEditIndex);
+  const bool bIcon = bName && SetHotKeyIcon(RecordBeingEdited(), szIconFile, iIconIndex) != 0;
+  if (bIcon && gs_nItemToEditIndex >= 0) {
+    ChangeListViewItemIcon(iIconIndex, szIconFile, gs_nItemToEditIndex, g_nRecordToEditIndex);
+  }
   const DWORD bEnabled = GetEnabledState(g_lpstRecordToEdit);
-  SetEnabledState(lpRecord, bEnabled);
-  Send_WM_DATAFILEUPDATED();
-  if (g_hListView && gs_nItemToEditIndex >= 0) {
+  const bool bState = bIcon && SetEnabledState(RecordBeingEdited(), bEnabled) != 0;
+  if (bName) Send_WM_DATAFILEUPDATED();
+  if (bState && g_hListView && gs_nItemToEditIndex >= 0) {
     const UINT uWanted = INDEXTOSTATEIMAGEMASK(bEnabled ? 2 : 1);
     const auto uState = static_cast<UINT>(
         SendMessageA(g_hListView, LVM_GETITEMSTATE, static_cast<WPARAM>(gs_nItemToEditIndex), LVIS_STATEIMAGEMASK));
@@ -613,7 +617,7 @@ int ApplyGeneralSettings() {
                    reinterpret_cast<LPARAM>(&stState));
     }
   }
-  return 1;
+  return bState ? 1 : 0;
 }
 
 int ApplyKeysSettings() {
@@ -622,7 +626,7 @@ int ApplyKeysSettings() {
   UINT uModifiers = 0;
   UINT uVirtualKey = 0;
   GetHotKeys(g_lpstRecordToEdit, &uModifiers, &uVirtualKey);
-  SetHotKeys(lpRecord, uModifiers, uVirtualKey);
+  if (!SetHotKeys(lpRecord, uModifiers, uVirtualKey)) return 0;
   Send_WM_DATAFILEUPDATED();
   char szKeys[64] = "";
   HotKeyToString(uModifiers, uVirtualKey, szKeys, sizeof(szKeys));

@@ -75,8 +75,8 @@ TEST_F(ChangeIconTest, AProgramIconOpensTheActionsIconsAndReturnsTheChosenTypesI
   SendDlgItemMessageA(hDialog, kIconList, LB_SETCURSEL, 2, 0);
   Click(hDialog, IDOK);
   ASSERT_TRUE(e2e::WaitForWindowGone(hDialog));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return WorkingIconIndex() == -108; }, 3000)) << WorkingIconIndex();
   EXPECT_EQ(WorkingIconFile(), "");
-  EXPECT_EQ(WorkingIconIndex(), -108);
   EXPECT_TRUE(e2e::WaitUntil([&] { return ButtonEnabled(m_hSheet, 0x3021); }, 3000));
   Press(m_hSheet, PSBTN_OK);
   ASSERT_TRUE(e2e::WaitForWindowGone(m_hSheet));
@@ -109,8 +109,9 @@ TEST_F(ChangeIconTest, AFileIconOpensThatFilesIconsAndSwitchingModesReloadsTheLi
   ASSERT_TRUE(e2e::Activate(hDialog));
   DoubleClickAt(GetDlgItem(hDialog, kIconList), POINT{(rcItem.left + rcItem.right) / 2, (rcItem.top + rcItem.bottom) / 2});
   ASSERT_TRUE(e2e::WaitForWindowGone(hDialog));
+  // The page takes the icon once the dialog has returned.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return WorkingIconIndex() == 1; }, 3000)) << WorkingIconIndex();
   EXPECT_EQ(lstrcmpiA(WorkingIconFile().c_str(), shell32.c_str()), 0);
-  EXPECT_EQ(WorkingIconIndex(), 1);
   CloseSheet(m_hSheet);
 }
 
@@ -147,8 +148,8 @@ TEST_F(ChangeIconTest, WrongFilesAreReportedAndATypedFileIsListedBeforeItCanBeCh
   SendDlgItemMessageA(hDialog, kIconList, LB_SETCURSEL, 1, 0);
   Click(hDialog, IDOK);
   ASSERT_TRUE(e2e::WaitForWindowGone(hDialog));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return WorkingIconIndex() == 1; }, 3000)) << WorkingIconIndex();
   EXPECT_EQ(lstrcmpiA(WorkingIconFile().c_str(), program.c_str()), 0);
-  EXPECT_EQ(WorkingIconIndex(), 1);
   CloseSheet(m_hSheet);
   DeleteFileA(textFile.c_str());
 }

@@ -297,7 +297,8 @@ TEST_F(WizardTest, FinishAppendsTheTrimmedEnabledShortcutSelectedAndFocused) {
   const long lReloads = m_executor.Reloads();
   Press(hWizard, PSBTN_FINISH);
   ASSERT_TRUE(e2e::WaitForWindowGone(hWizard));
-
+  // The list takes the item once the wizard has returned.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 5; }, 3000));
   ASSERT_EQ(GetNumberOfRecords(), 5u);
   const HOTKEY_RECORD* lpRecord = LastRecord();
   ASSERT_TRUE(lpRecord);
@@ -357,10 +358,10 @@ TEST_F(WizardTest, SheetShowsTheShortcutAndAppliesItsPages) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return ButtonEnabled(hSheet, 0x3021); }, 3000));
   const long lReloads = m_executor.Reloads();
   Press(hSheet, PSBTN_APPLYNOW);
-  EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.ItemText(0, 0) == "Notepad"; }, 3000));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !m_program.ItemChecked(0); }, 3000));
+  EXPECT_EQ(m_program.ItemText(0, 0), "Notepad");
   EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "Notepad");
   EXPECT_EQ(GetRecordByNumber(0)->bEnabled, 0u);
-  EXPECT_FALSE(m_program.ItemChecked(0));
   EXPECT_GT(m_executor.Reloads(), lReloads);
   // The caption follows the name.
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hSheet).find("Notepad") != std::string::npos &&
@@ -381,8 +382,8 @@ TEST_F(WizardTest, SheetShowsTheShortcutAndAppliesItsPages) {
   SetWindowTextA(GetDlgItem(hSettings, kProgramBox), kWinhelp);
   Press(hSheet, PSBTN_OK);
   ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.ItemText(0, 2) == std::string("Start ") + kWinhelp; }, 3000));
   EXPECT_EQ(settings_test::ActionTextOf(0), std::string("Start ") + kWinhelp);
-  EXPECT_EQ(m_program.ItemText(0, 2), std::string("Start ") + kWinhelp);
   // The other record is untouched.
   EXPECT_STREQ(GetRecordByNumber(1)->szDescription, "Second");
   EXPECT_EQ(settings_test::ActionTextOf(1), std::string("Start ") + kWinhelp);
@@ -465,8 +466,8 @@ TEST_F(WizardTest, AFullDiskKeepsTheWizardOpenWithItsDataAndTheListInStep) {
   g_stRecordStoreCalls = DefaultRecordStoreCalls();
   Press(hWizard, PSBTN_FINISH);
   ASSERT_TRUE(e2e::WaitForWindowGone(hWizard));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 5; }, 3000));
   EXPECT_EQ(GetNumberOfRecords(), 5u);
-  EXPECT_EQ(m_program.ItemCount(), 5);
   EXPECT_EQ(m_program.ItemText(4, 0), "Full disk");
   gs_pStoreMessages = nullptr;
 }

@@ -119,20 +119,13 @@ bool SelectTreeItem(HWND hTree, const std::vector<std::string>& path) {
 }
 
 void DoubleClickAt(HWND hWnd, POINT ptClient) {
-  ClientToScreen(hWnd, &ptClient);
-  const int cx = GetSystemMetrics(SM_CXSCREEN);
-  const int cy = GetSystemMetrics(SM_CYSCREEN);
-  INPUT arrInput[5] = {};
-  arrInput[0].type = INPUT_MOUSE;
-  arrInput[0].mi.dx = (ptClient.x * 65536 + cx / 2) / cx;
-  arrInput[0].mi.dy = (ptClient.y * 65536 + cy / 2) / cy;
-  arrInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  const DWORD arrFlags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
-  for (int i = 0; i < 4; ++i) {
-    arrInput[i + 1].type = INPUT_MOUSE;
-    arrInput[i + 1].mi.dwFlags = arrFlags[i];
-  }
-  SendInput(5, arrInput, sizeof(INPUT));
+  // The messages of a double click, in the order the system sends them: the pointer of a
+  // test process and the window's thread do not always agree on the double-click time.
+  const LPARAM lPoint = MAKELPARAM(ptClient.x, ptClient.y);
+  PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
+  PostMessageA(hWnd, WM_LBUTTONUP, 0, lPoint);
+  PostMessageA(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint);
+  PostMessageA(hWnd, WM_LBUTTONUP, 0, lPoint);
 }
 
 bool DoubleClickTreeItem(HWND hTree, const std::vector<std::string>& path) {

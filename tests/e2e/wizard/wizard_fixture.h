@@ -48,9 +48,9 @@ HTREEITEM FindTreeItem(HWND hTree, const std::vector<std::string>& path);
 std::string TreeItemText(HWND hTree, HTREEITEM hItem);
 std::vector<std::string> TreeChildren(HWND hTree, HTREEITEM hParent);
 bool SelectTreeItem(HWND hTree, const std::vector<std::string>& path);
-// A real double click (SendInput) on the label of the item.
+// A double click on the label of the item.
 bool DoubleClickTreeItem(HWND hTree, const std::vector<std::string>& path);
-// A real double click at a point of a window's client area.
+// A double click at a point of a window's client area (its mouse messages).
 void DoubleClickAt(HWND hWnd, POINT ptClient);
 
 // The rectangle of a control in dialog units of its page (the page's own conversion).
