@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,36 +27,6 @@ HIMAGELIST gs_hSmallIconsImageList = nullptr;
 // walk serves the whole sort.
 HOTKEY_RECORD** gs_ppSortRecords = nullptr;
 DWORD gs_dwSortRecords = 0;
-
-// Icons by location while the list is filled at start-up. Loading an icon resource picks
-// and decodes the best of its images each time, which costs milliseconds; most shortcuts
-// share a handful of icons, so each location is loaded once per fill.
-struct CachedIcon {
-  int iIconIndex;
-  std::string file;
-  HICON hLarge;
-  HICON hSmall;
-};
-std::vector<CachedIcon>* gs_pIconCache = nullptr;
-
-void LoadIconPair(int iIconIndex, LPCSTR lpszIconFile, HICON* phLarge, HICON* phSmall, bool* pbOwned) {
-  *pbOwned = true;
-  if (gs_pIconCache) {
-    for (const CachedIcon& stIcon : *gs_pIconCache) {
-      if (stIcon.iIconIndex == iIconIndex && lstrcmpiA(stIcon.file.c_str(), lpszIconFile) == 0) {
-        *phLarge = stIcon.hLarge;
-        *phSmall = stIcon.hSmall;
-        *pbOwned = false;
-        return;
-      }
-    }
-  }
-  LoadItemIcon(iIconIndex, lpszIconFile, phLarge, phSmall);
-  if (gs_pIconCache && gs_pIconCache->size() < 256) {
-    gs_pIconCache->push_back({iIconIndex, lpszIconFile, *phLarge, *phSmall});
-    *pbOwned = false;
-  }
-}
 
 const HOTKEY_RECORD* FindSortRecord(LPARAM lRecord) {
   if (lRecord < 0) return nullptr;
@@ -219,12 +190,11 @@ int AddImageListsToListView() {
 int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile) {
   HICON hLarge = nullptr;
   HICON hSmall = nullptr;
-  bool bOwned = true;
-  LoadIconPair(iIconIndex, lpszIconFile ? lpszIconFile : "", &hLarge, &hSmall, &bOwned);
+  LoadItemIcon(iIconIndex, lpszIconFile ? lpszIconFile : "", &hLarge, &hSmall);
   const int iImage = ImageList_AddIcon(gs_hLargeIconsImageList, hLarge);
   ImageList_AddIcon(gs_hSmallIconsImageList, hSmall);
-  if (bOwned && hLarge) DestroyIcon(hLarge);
-  if (bOwned && hSmall) DestroyIcon(hSmall);
+  if (hLarge) DestroyIcon(hLarge);
+  if (hSmall) DestroyIcon(hSmall);
   return iImage;
 }
 
@@ -306,22 +276,17 @@ int CreateMainWindowListView() {
                      static_cast<int>(g_stSettings.Column2)};
   SendMessageA(g_hListView, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
   AddImageListsToListView();
-  std::vector<CachedIcon> cache;
-  gs_pIconCache = &cache;
-  for (HOTKEY_RECORD* lpRecord = GetRecordByNumber(0); lpRecord; lpRecord = GetNextRecord(lpRecord)) {
-    AddRecordToListView(lpRecord);
-  }
-  gs_pIconCache = nullptr;
-  for (const CachedIcon& stIcon : cache) {
-    if (stIcon.hLarge) DestroyIcon(stIcon.hLarge);
-    if (stIcon.hSmall) DestroyIcon(stIcon.hSmall);
-  }
+  // Filled, sorted and switched to its view before it draws anything.
+  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
+  FillListViewFromDataFile();
   ResortListViewItems();
   ChangeListViewMode(g_stSettings.ViewMode);
   LVITEMA stState{};
   stState.stateMask = LVIS_FOCUSED;
   stState.state = LVIS_FOCUSED;
   SendMessageA(g_hListView, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&stState));
+  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(g_hListView, nullptr, TRUE);
   EnableToolbarItemItems();
   return 1;
 }
@@ -461,39 +426,107 @@ int DeleteItemFromListView(int iItem, DWORD dwRecordNumber) {
   return 1;
 }
 
-int DeleteShortcut() {
-  const int iSelected = static_cast<int>(SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0));
-  for (int n = 0; n < iSelected; ++n) {
-    const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    if (iItem < 0) break;
-    const LPARAM lRecord = GetItemParam(iItem);
-    if (lRecord < 0) break;
-    HOTKEY_RECORD* lpRecord = GetRecordByNumber(static_cast<DWORD>(lRecord));
-    if (n == 0) {
-      char szQuestion[kQuestionSize] = {};
-      if (iSelected == 1) {
-        char szName[kItemTextSize] = {};
-        if (!lpRecord || !GetDescription(lpRecord, szName, sizeof(szName))) szName[0] = '\0';
-        SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete '%s'?", szName);
-      } else {
-        SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete these %d shortcuts?", iSelected);
-      }
-      MSGBOXPARAMSA stBox{};
-      stBox.cbSize = sizeof(stBox);
-      stBox.hwndOwner = g_hMainWindow;
-      stBox.hInstance = g_hInstance;
-      stBox.lpszText = szQuestion;
-      stBox.lpszCaption = "Confirm Shortcut Delete";
-      stBox.dwStyle = MB_USERICON | MB_YESNO;
-      stBox.lpszIcon = MAKEINTRESOURCEA(IDI_DELETEQUESTION);
-      if (MessageBoxIndirectA(&stBox) != IDYES) return 1;
-    }
-    // The record goes first: when the file cannot be changed (the store has told the
-    // user), the item stays, so that the list still matches the file.
-    if (lpRecord && !DeleteRecord(lpRecord)) break;
-    DeleteItemFromListView(iItem, static_cast<DWORD>(lRecord));
-    Send_WM_DATAFILEUPDATED();
+namespace {
+
+// Asks whether the selected shortcuts may go: the name of the one, or the count of several.
+bool ConfirmDelete(int iSelected, LPARAM lFirstRecord) {
+  char szQuestion[kQuestionSize] = {};
+  if (iSelected == 1) {
+    char szName[kItemTextSize] = {};
+    const HOTKEY_RECORD* lpRecord = lFirstRecord < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lFirstRecord));
+    if (!lpRecord || !GetDescription(lpRecord, szName, sizeof(szName))) szName[0] = '\0';
+    SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete '%s'?", szName);
+  } else {
+    SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete these %d shortcuts?", iSelected);
   }
+  MSGBOXPARAMSA stBox{};
+  stBox.cbSize = sizeof(stBox);
+  stBox.hwndOwner = g_hMainWindow;
+  stBox.hInstance = g_hInstance;
+  stBox.lpszText = szQuestion;
+  stBox.lpszCaption = "Confirm Shortcut Delete";
+  stBox.dwStyle = MB_USERICON | MB_YESNO;
+  stBox.lpszIcon = MAKEINTRESOURCEA(IDI_DELETEQUESTION);
+  return MessageBoxIndirectA(&stBox) == IDYES;
+}
+
+// Takes the items of the deleted records (numbers in descending order) out of the list and
+// their images out of both image lists, and renumbers the rest in one pass: a record keeps
+// its place among the others, so its new number is the old one less the deleted numbers
+// below it.
+void RemoveDeletedItems(const std::vector<DWORD>& deleted) {
+  std::vector<DWORD> ascending(deleted.rbegin(), deleted.rend());
+  int iLastRemoved = -1;
+  for (int i = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0)) - 1; i >= 0; --i) {
+    LVITEMA stItem{};
+    stItem.mask = LVIF_IMAGE | LVIF_PARAM;
+    stItem.iItem = i;
+    if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) || stItem.lParam < 0) continue;
+    const auto dwRecord = static_cast<DWORD>(stItem.lParam);
+    const auto below = std::lower_bound(ascending.begin(), ascending.end(), dwRecord);
+    if (below != ascending.end() && *below == dwRecord) {
+      SendMessageA(g_hListView, LVM_DELETEITEM, static_cast<WPARAM>(i), 0);
+      iLastRemoved = i;
+      continue;
+    }
+    // The image index moves down like the number (they are equal; each is renumbered on its own).
+    const auto ImagesBelow = [&](int iImage) {
+      return iImage < 0 ? 0 : std::lower_bound(ascending.begin(), ascending.end(), static_cast<DWORD>(iImage)) - ascending.begin();
+    };
+    const auto lShift = static_cast<LPARAM>(below - ascending.begin());
+    const auto iImageShift = static_cast<int>(ImagesBelow(stItem.iImage));
+    if (lShift == 0 && iImageShift == 0) continue;
+    stItem.lParam -= lShift;
+    stItem.iImage -= iImageShift;
+    SendMessageA(g_hListView, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
+  }
+  // From the highest number down, so that each image is still where its number says.
+  for (DWORD dwRecord : deleted) {
+    ImageList_Remove(gs_hLargeIconsImageList, static_cast<int>(dwRecord));
+    ImageList_Remove(gs_hSmallIconsImageList, static_cast<int>(dwRecord));
+  }
+  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
+  if (g_ComCtl32Version < kVersion470 && iCount > 0 && iLastRemoved >= 0) {
+    LVITEMA stState{};
+    stState.stateMask = LVIS_FOCUSED;
+    stState.state = LVIS_FOCUSED;
+    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(std::min(iLastRemoved, iCount - 1)),
+                 reinterpret_cast<LPARAM>(&stState));
+  }
+}
+
+}  // namespace
+
+int DeleteShortcut() {
+  std::vector<DWORD> numbers;
+  for (int iItem = -1; (iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(iItem),
+                                                              LVNI_SELECTED))) >= 0;) {
+    const LPARAM lRecord = GetItemParam(iItem);
+    if (lRecord >= 0) numbers.push_back(static_cast<DWORD>(lRecord));
+  }
+  const int iSelected = static_cast<int>(SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0));
+  if (iSelected == 0 || numbers.empty()) return 1;
+  if (!ConfirmDelete(iSelected, static_cast<LPARAM>(numbers.front()))) return 1;
+
+  // The records go first, from the highest number down, so that the numbers of those still
+  // to go stay valid and each deletion moves the least of the file. When the file cannot be
+  // changed (the store has told the user), the deletion stops there: the list then loses
+  // exactly the items whose records went, and the executor is told once about what changed.
+  std::sort(numbers.begin(), numbers.end(), [](DWORD a, DWORD b) { return a > b; });
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  std::vector<DWORD> deleted;
+  for (DWORD dwRecord : numbers) {
+    HOTKEY_RECORD* lpRecord = GetRecordByNumber(dwRecord);
+    if (!lpRecord || !DeleteRecord(lpRecord)) break;
+    deleted.push_back(dwRecord);
+  }
+  if (deleted.empty()) return 1;
+  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
+  RemoveDeletedItems(deleted);
+  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(g_hListView, nullptr, TRUE);
+  SetItemStatusbarText();
+  Send_WM_DATAFILEUPDATED();
   return 1;
 }
 

@@ -106,6 +106,9 @@ int CreateMainWindowListView();
 int AddImageListsToListView();
 int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile);
 int AddRecordToListView(const HOTKEY_RECORD* lpRecord);
+// The start-up fill: one item per record of the data file, appended to the empty list and
+// to its two image lists in bulk (the items as AddRecordToListView makes them).
+int FillListViewFromDataFile();
 int ChangeListViewItemIcon(int iIconIndex, LPCSTR lpszIconFile, int iItem, int iImage);
 int ChangeListViewMode(UINT uViewMode);
 int SetListViewSort(UINT uSortMode);

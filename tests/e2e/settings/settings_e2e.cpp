@@ -2,6 +2,8 @@
 // from the test's thread: start-up and settings, damaged files, the list and its sorting,
 // renaming, deleting and check boxes, with a stand-in executor window that counts reloads.
 #include "fixture.h"
+#include "actions/tools.h"
+#include "store/win/records_seam.h"
 
 namespace settings_test {
 namespace {
@@ -246,6 +248,62 @@ std::vector<std::uint32_t> ImagePixels(HIMAGELIST hList, int iImage) {
   return pixels;
 }
 
+// The start-up fill puts many images into each image list at once; every image looks just as
+// the icon added on its own would, and a later icon change touches one image only.
+TEST_F(SettingsTest, ImagesOfTheFillLookLikeTheIconsAddedOneByOne) {
+  std::vector<TestRecord> records = Numbered(40);
+  const std::int32_t kIcons[] = {-101, -106, -136, -121, -142};
+  for (std::size_t i = 0; i < records.size(); ++i) records[i].iconIndex = kIcons[i % std::size(kIcons)];
+  records[7].iconFile = "shell32.dll";
+  records[7].iconIndex = 3;
+  records[8].iconFile = "SHELL32.DLL";  // the same location written otherwise
+  records[8].iconIndex = 3;
+  StartWith(records);
+  for (int iList : {LVSIL_NORMAL, LVSIL_SMALL}) {
+    SCOPED_TRACE(iList);
+    const auto hList = reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, static_cast<WPARAM>(iList), 0));
+    ASSERT_NE(hList, nullptr);
+    ASSERT_EQ(ImageList_GetImageCount(hList), 40);
+    int cx = 0;
+    int cy = 0;
+    ImageList_GetIconSize(hList, &cx, &cy);
+    HIMAGELIST hReference = ImageList_Create(cx, cy, ILC_MASK | ILC_COLOR16, 1, 1);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      HICON hLarge = nullptr;
+      HICON hSmall = nullptr;
+      LoadItemIcon(records[i].iconIndex, records[i].iconFile.c_str(), &hLarge, &hSmall);
+      ImageList_AddIcon(hReference, iList == LVSIL_NORMAL ? hLarge : hSmall);
+      DestroyIcon(hLarge);
+      DestroyIcon(hSmall);
+      EXPECT_EQ(ImagePixels(hList, static_cast<int>(i)), ImagePixels(hReference, static_cast<int>(i))) << i;
+    }
+    ImageList_Destroy(hReference);
+  }
+  // One item's icon changed: its image changes as it would in a list of icons added one by
+  // one, and its neighbours' do not.
+  const auto hLarge = reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+  HIMAGELIST hReference = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, 1, 1);
+  for (const TestRecord& stRecord : records) {
+    HICON hIcon = nullptr;
+    LoadItemIcon(stRecord.iconIndex, stRecord.iconFile.c_str(), &hIcon, nullptr);
+    ImageList_AddIcon(hReference, hIcon);
+    DestroyIcon(hIcon);
+  }
+  const auto before9 = ImagePixels(hLarge, 9);
+  const auto before10 = ImagePixels(hLarge, 10);
+  const auto before11 = ImagePixels(hLarge, 11);
+  ChangeListViewItemIcon(-106, "", m_program.ItemOfRecord(10), 10);
+  HICON hNew = nullptr;
+  LoadItemIcon(-106, "", &hNew, nullptr);
+  ImageList_ReplaceIcon(hReference, 10, hNew);
+  DestroyIcon(hNew);
+  EXPECT_NE(ImagePixels(hLarge, 10), before10);
+  EXPECT_EQ(ImagePixels(hLarge, 10), ImagePixels(hReference, 10));
+  EXPECT_EQ(ImagePixels(hLarge, 9), before9);
+  EXPECT_EQ(ImagePixels(hLarge, 11), before11);
+  ImageList_Destroy(hReference);
+}
+
 TEST_F(SettingsTest, AnIconFileThatCannotBeLoadedShowsTheProgramsItemIcon) {
   auto records = FourRecords();
   records[1].iconFile = "C:\\no such folder\\missing.ico";
@@ -457,10 +515,11 @@ TEST_F(SettingsTest, DeletingThreeAsksOnceAndKeepsNumbersEqualToRecords) {
   ASSERT_NE(hBox, nullptr);
   EXPECT_EQ(settings_test::MessageBoxText(hBox), "Are you sure you want to delete these 3 shortcuts?");
   settings_test::AnswerDialog(hBox, IDYES);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 2 && executor.Reloads() == 3; }));
-  // Asked once, and every reload found the file already changed on disk.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 2 && executor.Reloads() == 1; }));
+  // Asked once, and the executor told once, when the whole deletion was on disk.
   EXPECT_EQ(settings_test::WaitForDialog("Confirm Shortcut Delete", 300), nullptr);
-  EXPECT_EQ(executor.CountsSeen(), (std::vector<std::size_t>{4, 3, 2}));
+  SendMessageA(m_program.Main(), WM_NULL, 0, 0);
+  EXPECT_EQ(executor.CountsSeen(), (std::vector<std::size_t>{2}));
   const auto records = FileRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].name, "Shortcut 0");
@@ -474,6 +533,56 @@ TEST_F(SettingsTest, DeletingThreeAsksOnceAndKeepsNumbersEqualToRecords) {
   // Nothing is selected any more: the toolbar's item buttons follow.
   EXPECT_EQ(SendMessageA(g_hToolbar, TB_GETSTATE, IDC_DELETESHORTCUT, 0) & TBSTATE_ENABLED, 0);
   EXPECT_EQ(SendMessageA(g_hToolbar, TB_GETSTATE, IDC_PROPERTIES, 0) & TBSTATE_ENABLED, 0);
+}
+
+// The file cannot be changed part of the way through (a full disk): what was deleted is gone
+// from the file and the list alike, the rest stays in both, and the executor is told once.
+namespace {
+int gs_iEndOfFileCalls = 0;
+BOOL WINAPI FullDiskAfterOneChange(HANDLE hFile) {
+  if (++gs_iEndOfFileCalls > 1) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return SetEndOfFile(hFile);
+}
+int WINAPI NoMessageBox(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
+}  // namespace
+
+TEST_F(SettingsTest, DeletionThatFailsPartWayLeavesFileListAndExecutorInStep) {
+  StubExecutor executor;
+  ASSERT_TRUE(executor.Ok());
+  StartWith(Numbered(6));
+  m_program.Command(IDC_SORTBYNAME);
+  m_program.Command(IDC_REVERSESORT);
+  m_program.Select({m_program.ItemOfRecord(1), m_program.ItemOfRecord(3), m_program.ItemOfRecord(5)});
+  const RecordStoreCalls stSaved = g_stRecordStoreCalls;
+  gs_iEndOfFileCalls = 0;
+  g_stRecordStoreCalls.pfnSetEndOfFile = FullDiskAfterOneChange;
+  g_stRecordStoreCalls.pfnMessageBoxA = NoMessageBox;
+  m_program.PostCommand(IDC_DELETESHORTCUT);
+  HWND hBox = settings_test::WaitForDialog("Confirm Shortcut Delete");
+  ASSERT_NE(hBox, nullptr);
+  settings_test::AnswerDialog(hBox, IDYES);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return executor.Reloads() == 1; }));
+  SendMessageA(m_program.Main(), WM_NULL, 0, 0);
+  g_stRecordStoreCalls = stSaved;
+  const auto records = FileRecords();
+  EXPECT_LT(records.size(), 6u);
+  EXPECT_GT(records.size(), 3u) << "the failure came part way";
+  ASSERT_EQ(static_cast<std::size_t>(m_program.ItemCount()), records.size());
+  for (int i = 0; i < m_program.ItemCount(); ++i) {
+    const LPARAM lRecord = m_program.ItemParam(i);
+    EXPECT_EQ(m_program.ItemImage(i), lRecord);
+    EXPECT_EQ(m_program.ItemText(i, 0), records.at(static_cast<std::size_t>(lRecord)).name);
+  }
+  EXPECT_EQ(executor.CountsSeen(), (std::vector<std::size_t>{records.size()}));
+  // The shortcuts that are left stay selected, and the status bar says so.
+  const auto iLeft = static_cast<int>(3 - (6 - records.size()));
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), iLeft);
+  if (iLeft > 1) {
+    EXPECT_EQ(m_program.StatusText(0), std::to_string(iLeft) + " shortcuts selected");
+  }
 }
 
 TEST_F(SettingsTest, AnsweringNoDeletesNothing) {
