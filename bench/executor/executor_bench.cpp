@@ -1,8 +1,10 @@
 // Benchmark of the executor under Wine, each figure next to a bare program doing the least
 // the same job needs:
 //   (a) hot key press to operation entry on its thread, over many presses: the executor's
-//       dispatch (record lookup, executors table, private action data copy, new thread)
-//       against a window that starts a thread straight from WM_HOTKEY;
+//       dispatch (record lookup, executors table, private action data copy, new thread) on a
+//       file of [records] records with the pressed key on the last one, against a window that
+//       starts a thread straight from WM_HOTKEY; and the record lookup alone, next to a walk
+//       of the file from its start (how a press found its record before the index);
 //   (b) a reload of a 10,000-record file against a loop that reads the file and registers
 //       the same hot keys;
 //   (c) the memory of the real tavrexec.exe holding 10,000 shortcuts, against it holding none.
@@ -32,6 +34,7 @@ namespace {
 
 constexpr UINT kMods = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
 constexpr UINT kBenchKey = VK_F10;
+constexpr UINT kBareKey = VK_F11;
 
 LARGE_INTEGER gs_liFrequency;
 volatile LONGLONG gs_llEntered = 0;
@@ -50,7 +53,6 @@ DWORD WINAPI Entered_Execute(LPVOID) {
   return 1;
 }
 
-constexpr UINT kBareKey = VK_F11;
 constexpr int kBareId = 0x5000;
 
 LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -126,6 +128,8 @@ std::vector<std::uint8_t> BuildFile(int records) {
     // system refuses those in both programs alike.
     r.uModifiers = static_cast<std::uint32_t>(i % 16);
     r.uVirtualKey = static_cast<std::uint32_t>(0x30 + (i / 16) % 200);
+    // The benchmark's own two combinations belong to no other record.
+    if (r.uModifiers == kMods && (r.uVirtualKey == kBenchKey || r.uVirtualKey == kBareKey)) r.uVirtualKey = 0x30;
     r.guidActionType = GUID_STARTPROGRAM;
     r.dwActionDataSize = static_cast<std::uint32_t>(action.size());
     const auto* p = reinterpret_cast<const std::uint8_t*>(&r);
@@ -257,18 +261,17 @@ int main(int argc, char** argv) {
   // (a) presses
   const std::string pressFile = work + "press.tvr";
   {
-    std::vector<std::uint8_t> one = BuildFile(0);
-    // One record with the benchmark's key, behind 99 others, as a real file would have it.
-    std::vector<std::uint8_t> file = BuildFile(100);
-    const std::size_t last = sizeof(DATAFILE_HEADER) + 99 * (file.size() - sizeof(DATAFILE_HEADER)) / 100;
+    // The benchmark's key on the last record, behind all the others: the farthest a lookup
+    // that walks the file would have to go.
+    std::vector<std::uint8_t> file = BuildFile(records);
+    const std::size_t cbRecord = (file.size() - sizeof(DATAFILE_HEADER)) / static_cast<std::size_t>(records);
+    const std::size_t last = file.size() - cbRecord;
     HOTKEY_RECORD r;
     std::memcpy(&r, file.data() + last, sizeof r);
     r.uModifiers = kMods;
     r.uVirtualKey = kBenchKey;
     std::memcpy(file.data() + last, &r, sizeof r);
-    // The other 99 keep their keys off the benchmark's combination.
     if (!WriteAll(pressFile.c_str(), file)) return 1;
-    (void)one;
   }
   (void)SafeCopy(g_szDataFilePath, pressFile);
   LoadHotKeys();
@@ -283,6 +286,24 @@ int main(int argc, char** argv) {
     if (!MeasurePress(kBenchKey, &exec) || !MeasurePress(kBareKey, &bare)) break;
   }
   UnregisterHotKey(g_hExecutorWindow, kBareId);
+
+  // The lookup alone: the dispatch of a press whose keys do not match (it finds the record
+  // and stops), against a walk from the start to the last record.
+  std::vector<double> lookup, walk;
+  const auto lastId = static_cast<std::uint32_t>(records - 1);
+  for (int run = 0; run < 9; ++run) {
+    constexpr int kLookups = 2000;
+    LONGLONG t0 = Now();
+    for (int i = 0; i < kLookups; ++i) ExecuteHotKey(lastId, MAKELPARAM(kMods, kBareKey));
+    lookup.push_back(Microseconds(Now() - t0) / kLookups);
+    t0 = Now();
+    volatile std::size_t sink = 0;
+    for (int i = 0; i < 50; ++i) {
+      RecordView view{};
+      if (FindRecord(g_lpDataFileCopy, g_dwDataFileCopySize, lastId, &view)) sink = sink + view.offset;
+    }
+    walk.push_back(Microseconds(Now() - t0) / 50);
+  }
   UnloadHotKeys();
 
   // (b) reload
@@ -321,13 +342,16 @@ int main(int argc, char** argv) {
   const Memory memEmpty = MeasureExecutor(exe, emptyFolder);
   const Memory memFull = MeasureExecutor(exe, fullFolder);
 
-  std::printf("executor benchmark under Wine (%d presses, %d records)\n", presses, records);
+  std::printf("executor benchmark under Wine (%d presses alternated with the bare program's, %d records, key on the last)\n",
+              presses, records);
   std::printf("(a) press to operation entry    executor      bare        ratio\n");
   const double em = Percentile(exec, 0.5), bm = Percentile(bare, 0.5);
   const double e99 = Percentile(exec, 0.99), b99 = Percentile(bare, 0.99);
   std::printf("    median (us)              %10.1f  %10.1f  %8.2fx\n", em, bm, em / bm);
   std::printf("    p99 (us)                 %10.1f  %10.1f  %8.2fx\n", e99, b99, e99 / b99);
   std::printf("    samples                  %10zu  %10zu\n", exec.size(), bare.size());
+  std::printf("    record lookup (us)       %10.3f  walk from the start: %.1f (median of 9)   goal: constant, not growing with the file\n",
+              Percentile(lookup, 0.5), Percentile(walk, 0.5));
   const double er = Percentile(execReload, 0.5), br = Percentile(bareReload, 0.5);
   std::printf("(b) reload of %d records (median of 15, ms)\n", records);
   std::printf("                             %10.2f  %10.2f  %8.2fx\n", er, br, er / br);

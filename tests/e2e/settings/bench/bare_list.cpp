@@ -1,11 +1,17 @@
 // The yardstick for the settings program's start-up: a window with nothing but a list view
 // that shows the same items (name, keys, action, check box) with the same icons, read
-// straight from the data file given on the command line.
+// straight from the data file given on the command line. Each distinct icon is loaded once.
+//   bare_list.exe -plain "<data file>"   one ImageList_AddIcon per item and size, drawing on
+//   bare_list.exe -strip "<data file>"   the images added as strips with one ImageList_Add
+//                                        each, the inserts with the list's drawing off
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "actions/objects.h"
 #include "actions/tools.h"
@@ -41,6 +47,61 @@ std::string ReadWholeFile(const char* lpszPath) {
   return bytes;
 }
 
+struct Icons {
+  HICON hLarge = nullptr;
+  HICON hSmall = nullptr;
+};
+
+// A strip of n images of cx pixels: a colour bitmap and a mask, each with a DC to draw in.
+struct Strip {
+  HDC hColorDC = nullptr;
+  HDC hMaskDC = nullptr;
+  HBITMAP hColor = nullptr;
+  HBITMAP hMask = nullptr;
+  Strip(HDC hScreen, int cx, int n) {
+    hColorDC = CreateCompatibleDC(hScreen);
+    hMaskDC = CreateCompatibleDC(hScreen);
+    hColor = CreateCompatibleBitmap(hScreen, cx * n, cx);
+    hMask = CreateBitmap(cx * n, cx, 1, 1, nullptr);
+    SelectObject(hColorDC, hColor);
+    SelectObject(hMaskDC, hMask);
+  }
+  ~Strip() {
+    DeleteDC(hColorDC);
+    DeleteDC(hMaskDC);
+    DeleteObject(hColor);
+    DeleteObject(hMask);
+  }
+};
+
+// Every item's image into strips: each distinct icon drawn once into a tile, the tile copied
+// to the item's place with BitBlt, 1,024 images per ImageList_Add.
+void AddStrips(HIMAGELIST hList, int cx, const std::vector<HICON>& distinct, const std::vector<std::size_t>& iconOf) {
+  HDC hScreen = GetDC(nullptr);
+  Strip tiles(hScreen, cx, static_cast<int>(distinct.size()));
+  for (std::size_t k = 0; k < distinct.size(); ++k) {
+    const int x = static_cast<int>(k) * cx;
+    DrawIconEx(tiles.hColorDC, x, 0, distinct[k], cx, cx, 0, nullptr, DI_IMAGE);
+    DrawIconEx(tiles.hMaskDC, x, 0, distinct[k], cx, cx, 0, nullptr, DI_MASK);
+  }
+  constexpr std::size_t kPerStrip = 1024;
+  for (std::size_t first = 0; first < iconOf.size(); first += kPerStrip) {
+    const int n = static_cast<int>(std::min(kPerStrip, iconOf.size() - first));
+    Strip strip(hScreen, cx, n);
+    for (int i = 0; i < n; ++i) {
+      const int xFrom = static_cast<int>(iconOf[first + static_cast<std::size_t>(i)]) * cx;
+      BitBlt(strip.hColorDC, i * cx, 0, cx, cx, tiles.hColorDC, xFrom, 0, SRCCOPY);
+      BitBlt(strip.hMaskDC, i * cx, 0, cx, cx, tiles.hMaskDC, xFrom, 0, SRCCOPY);
+    }
+    // The bitmaps leave their DCs before the image list reads them.
+    DeleteDC(strip.hColorDC);
+    DeleteDC(strip.hMaskDC);
+    strip.hColorDC = strip.hMaskDC = nullptr;
+    ImageList_Add(hList, strip.hColor, strip.hMask);
+  }
+  ReleaseDC(nullptr, hScreen);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
@@ -48,6 +109,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   InitCommonControlsEx(&stInit);
   GetAllObjectsPointers();
   std::string path = lpszCmdLine;
+  const bool bStrip = path.rfind("-strip ", 0) == 0;
+  if (path.rfind("-strip ", 0) == 0 || path.rfind("-plain ", 0) == 0) path.erase(0, 7);
   path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
   const std::string bytes = ReadWholeFile(path.c_str());
 
@@ -76,6 +139,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(hLarge));
   SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(hSmall));
 
+  // The records, and each distinct icon location loaded once.
+  std::vector<HOTKEY_RECORD> records;
+  std::vector<const std::uint8_t*> actions;
   RecordWalker walker(bytes.data(), bytes.size());
   RecordView stView{};
   while (walker.Next(&stView)) {
@@ -83,19 +149,45 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
     memcpy(&stRecord, stView.lpRecord, sizeof(stRecord));
     stRecord.szDescription[sizeof(stRecord.szDescription) - 1] = '\0';
     stRecord.szIconFile[sizeof(stRecord.szIconFile) - 1] = '\0';
-    HICON hIconLarge = nullptr;
-    HICON hIconSmall = nullptr;
-    LoadItemIcon(stRecord.iIconIndex, stRecord.szIconFile, &hIconLarge, &hIconSmall);
-    const int iImage = ImageList_AddIcon(hLarge, hIconLarge);
-    ImageList_AddIcon(hSmall, hIconSmall);
-    DestroyIcon(hIconLarge);
-    DestroyIcon(hIconSmall);
+    records.push_back(stRecord);
+    actions.push_back(reinterpret_cast<const std::uint8_t*>(stView.lpRecord));
+  }
+  std::map<std::pair<int, std::string>, std::size_t> known;
+  std::vector<Icons> distinct;
+  std::vector<std::size_t> iconOf;
+  for (const HOTKEY_RECORD& stRecord : records) {
+    const auto found = known.emplace(std::make_pair(stRecord.iIconIndex, std::string(stRecord.szIconFile)), distinct.size());
+    if (found.second) {
+      Icons stIcons;
+      LoadItemIcon(stRecord.iIconIndex, stRecord.szIconFile, &stIcons.hLarge, &stIcons.hSmall);
+      distinct.push_back(stIcons);
+    }
+    iconOf.push_back(found.first->second);
+  }
+  if (bStrip) {
+    std::vector<HICON> large;
+    std::vector<HICON> small;
+    for (const Icons& stIcons : distinct) {
+      large.push_back(stIcons.hLarge);
+      small.push_back(stIcons.hSmall);
+    }
+    AddStrips(hLarge, 32, large, iconOf);
+    AddStrips(hSmall, 16, small, iconOf);
+    SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
+  } else {
+    for (std::size_t k : iconOf) {
+      ImageList_AddIcon(hLarge, distinct[k].hLarge);
+      ImageList_AddIcon(hSmall, distinct[k].hSmall);
+    }
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    HOTKEY_RECORD& stRecord = records[i];
     LVITEMA stItem{};
     stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    stItem.iItem = static_cast<int>(stView.dwNumber);
+    stItem.iItem = static_cast<int>(i);
     stItem.pszText = stRecord.szDescription;
-    stItem.iImage = iImage;
-    stItem.lParam = static_cast<LPARAM>(stView.dwNumber);
+    stItem.iImage = static_cast<int>(i);
+    stItem.lParam = static_cast<LPARAM>(i);
     const int iItem = static_cast<int>(SendMessageA(hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
     LVITEMA stState{};
     stState.stateMask = LVIS_STATEIMAGEMASK;
@@ -108,9 +200,17 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
     stSub.pszText = szText;
     SendMessageA(hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stSub));
     szText[0] = '\0';
-    GetActionText(stView.lpRecord, szText, sizeof(szText));
+    GetActionText(reinterpret_cast<const HOTKEY_RECORD*>(actions[i]), szText, sizeof(szText));
     stSub.iSubItem = 2;
     SendMessageA(hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stSub));
+  }
+  if (bStrip) {
+    SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hList, nullptr, TRUE);
+  }
+  for (const Icons& stIcons : distinct) {
+    DestroyIcon(stIcons.hLarge);
+    DestroyIcon(stIcons.hSmall);
   }
   ShowWindow(hWnd, SW_SHOWNORMAL);
   UpdateWindow(hWnd);

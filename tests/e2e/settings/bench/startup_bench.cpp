@@ -1,8 +1,10 @@
-// Start-up of tavrin.exe against a bare list-view program with the same items and icons,
-// for 0, 1,000 and 10,000 shortcuts: from CreateProcess until the program's thread first
+// Start-up of tavrin.exe against two bare list-view programs with the same items and icons
+// (each distinct icon loaded once; one adds the images one by one, the other in strips with
+// the list's drawing off, the program's own approach), for 0, 1,000 and 10,000 shortcuts,
+// with the executor running beside them: from CreateProcess until the program's thread first
 // waits for input, which is after the list has been filled and painted. A benchmark, not a
 // test: it prints a table. Run it under Wine with run.sh; arguments: the item counts to
-// measure and -rN for N starts per program (default 3, the median is shown); or
+// measure and -rN for N alternated starts per program (default 5, the median is shown); or
 // "-d TOTAL COUNT" to time deleting COUNT of TOTAL shortcuts with the executor running
 // ("-dn": without it).
 #include <windows.h>
@@ -23,7 +25,7 @@
 namespace {
 
 constexpr char kKey[] = "Software\\Brellic\\Tavrin";
-int gs_iRuns = 3;
+int gs_iRuns = 5;
 
 double Milliseconds(LARGE_INTEGER liFrom, LARGE_INTEGER liTo) {
   LARGE_INTEGER liFrequency{};
@@ -87,15 +89,17 @@ int DeleteBenchmark(int total, int toDelete, bool bWithExecutor) {
   LARGE_INTEGER liEnd{};
   QueryPerformanceCounter(&liEnd);
   const double ms = Milliseconds(liStart, liEnd);
-  std::printf("deleting %d of %d shortcuts with %s: %.0f ms (%.2f ms per shortcut), %zu left in the file\n", toDelete,
-              total, hExecutor ? "the executor running" : "NO executor", ms, ms / toDelete,
-              settings_test::FileRecords().size());
+  std::printf("deleting %d of %d shortcuts with %s: %.0f ms (%.2f ms per shortcut), %zu left in the file; goal %s\n",
+              toDelete, total, hExecutor ? "the executor running" : "NO executor", ms, ms / toDelete,
+              settings_test::FileRecords().size(), total == 2000 && toDelete == 1000 ? "< 2000 ms" : "-");
   program.Stop();
   if (hExecutor) PostMessageA(hExecutor, WM_CLOSE, 0, 0);
   if (executor.IsRunning() && !executor.WaitForExit(10000)) executor.Terminate();
   DeleteFileA(executorExe.c_str());
   DeleteFileA(dataPath.c_str());
   e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  std::printf("ratio*: tavrin against the bare strip program. Medians of %d alternated starts (the plain bare\n"
+              "program once at 10,000).\n", gs_iRuns);
   return 0;
 }
 
@@ -128,7 +132,8 @@ int main(int argc, char** argv) {
   char szUser[257] = {};
   DWORD cchUser = sizeof(szUser);
   GetUserNameA(szUser, &cchUser);
-  std::printf("%-8s %-26s %12s %12s %8s\n", "items", "case", "tavrin ms", "bare ms", "ratio");
+  std::printf("%-7s %-20s %10s %12s %12s %7s %10s\n", "items", "case", "tavrin ms", "bare plain", "bare strip",
+              "ratio*", "goal ms");
   for (int n : counts) {
     std::vector<settings_test::TestRecord> records;
     for (int i = 0; i < n; ++i) {
@@ -146,28 +151,45 @@ int main(int argc, char** argv) {
       CopyFileA((product + lpszFile).c_str(), (folder + lpszFile).c_str(), FALSE);
     }
     CopyFileA((settings_test::Folder() + "settings_bare_list.exe").c_str(), (folder + "bare.exe").c_str(), FALSE);
+    CopyFileA((product + "tavrexec.exe").c_str(), (folder + "tavrexec.exe").c_str(), FALSE);
     char szPath[MAX_PATH] = {};
     if (!MakeDataFilePath((folder + "tavrin.exe").c_str(), szUser, szPath, sizeof(szPath))) return 1;
     settings_test::WriteFile(szPath, settings_test::BuildDataFile(records));
+    // The executor runs beside the programs, holding the same shortcuts, as on a user's desktop.
+    e2e::Process executor;
+    constexpr char kExecutor[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+    HWND hExecutor = nullptr;
+    if (executor.Start(folder + "tavrexec.exe", {}, folder)) {
+      hExecutor = e2e::WaitForWindow(kExecutor, kExecutor, 60000, executor.Pid());
+    }
 
     for (DWORD dwSortMode : {3u, 0u}) {
       if (n == 0 && dwSortMode == 0) continue;
       std::vector<double> tavrin;
-      std::vector<double> bare;
+      std::vector<double> plain;
+      std::vector<double> strip;
+      const std::string quoted = std::string("\"") + szPath + "\"";
       for (int run = 0; run < gs_iRuns; ++run) {
         e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
         e2e::RegWriteDword(HKEY_CURRENT_USER, kKey, "SortMode", dwSortMode);
         tavrin.push_back(TimeOneStart(folder + "tavrin.exe", {}, "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}"));
-        bare.push_back(TimeOneStart(folder + "bare.exe", std::string("\"") + szPath + "\"", "TavrinBareList"));
+        strip.push_back(TimeOneStart(folder + "bare.exe", "-strip " + quoted, "TavrinBareList"));
+        // The one-by-one baseline costs a minute at 10,000: once is enough to show it.
+        if (run == 0 || n <= 1000) plain.push_back(TimeOneStart(folder + "bare.exe", "-plain " + quoted, "TavrinBareList"));
       }
       const double dTavrin = Median(tavrin);
-      const double dBare = Median(bare);
-      std::printf("%-8d %-26s %12.1f %12.1f %8.2f\n", n, dwSortMode == 3 ? "unsorted (default)" : "sorted by name",
-                  dTavrin, dBare, dBare > 0 ? dTavrin / dBare : 0.0);
+      const double dStrip = Median(strip);
+      const char* lpszGoal = n == 1000 ? "< 500" : n == 10000 ? "< 1500" : "-";
+      std::printf("%-7d %-20s %10.1f %12.1f %12.1f %7.2f %10s\n", n, dwSortMode == 3 ? "unsorted (default)" : "sorted by name",
+                  dTavrin, Median(plain), dStrip, dStrip > 0 ? dTavrin / dStrip : 0.0, lpszGoal);
       std::fflush(stdout);
     }
+    if (hExecutor) PostMessageA(hExecutor, WM_CLOSE, 0, 0);
+    if (executor.IsRunning() && !executor.WaitForExit(10000)) executor.Terminate();
     e2e::DeleteFolder(folder);
   }
   e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  std::printf("ratio*: tavrin against the bare strip program. Medians of %d alternated starts (the plain bare\n"
+              "program once at 10,000).\n", gs_iRuns);
   return 0;
 }

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Every benchmark of the project, one after the other, each figure with its goal beside it:
+#   scripts/bench-all.sh [BUILD_DIR]            (default build/windows-x64)
+# - settings start-up with 0, 1,000 and 10,000 shortcuts, the executor running, against bare
+#   list programs (images one by one, and in strips as the program adds them);
+# - deleting 1,000 of 2,000 selected shortcuts, end to end, with the executor reloading;
+# - the executor: press to operation on 10,000 records with the key on the last one, the record
+#   lookup against a walk of the file, a reload, its memory;
+# - the record store (scripts/bench-records.sh), and the wizard's and the text actions'
+#   benchmarks when their scripts are there.
+# Each part brings its own throwaway Wine harness up and down. The machine's load is printed
+# before and after: figures taken on a busy machine are not comparable.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/windows-x64}
+cd "$root"
+if [ "$build" = "$root/build/windows-x64" ]; then
+  cmake --preset windows-x64 >/dev/null
+fi
+cmake --build "$build" >/dev/null || { echo "the Windows build failed" >&2; exit 1; }
+cmake --build "$build" --target settings_startup_bench executor_bench tavrin_e2e_anchor >/dev/null ||
+  { echo "the benchmark programs did not build" >&2; exit 1; }
+
+load() {
+  echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
+}
+section() { printf '\n== %s\n' "$1"; }
+status=0
+
+section "machine before"
+load
+
+section "settings start-up, start to first idle, the executor running (goals: 1,000 < 500 ms, 10,000 < 1,500 ms)"
+tests/e2e/settings/bench/run.sh "$build" 0 1000 10000 -r5 || status=1
+
+section "deleting 1,000 of 2,000 selected shortcuts, end to end (goal: < 2,000 ms)"
+tests/e2e/settings/bench/run.sh "$build" -d 2000 1000 || status=1
+
+section "executor (goals: the lookup constant, not growing with the file; press within a few ms of the bare program)"
+scripts/bench-executor.sh "$build" 1000 10000 || status=1
+
+section "record store (goal: every change within 2x of a memmove of the bytes it moves plus one remap)"
+if [ -x scripts/bench-records.sh ]; then
+  scripts/bench-records.sh "$build" || status=1
+else
+  echo "scripts/bench-records.sh is not there"
+fi
+
+for other in bench-wizard.sh bench-extext.sh; do
+  if [ -x "scripts/$other" ]; then
+    section "scripts/$other"
+    "scripts/$other" "$build" || status=1
+  fi
+done
+
+section "machine after"
+load
+exit $status
