@@ -210,6 +210,31 @@ int ChangeListViewItemIcon(int iIconIndex, LPCSTR lpszIconFile, int iItem, int i
   return 1;
 }
 
+int InsertRecordItem(const HOTKEY_RECORD* lpRecord, int iNumber, int iImage) {
+  char szText[kItemTextSize] = {};
+  if (!GetDescription(lpRecord, szText, sizeof(szText))) szText[0] = '\0';
+  LVITEMA stItem{};
+  stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+  stItem.iItem = iNumber;
+  stItem.pszText = szText;
+  stItem.iImage = iImage;
+  stItem.lParam = iNumber;
+  const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
+  if (iItem < 0) return iItem;
+  // The check box after the insertion: with check boxes on, the list gives every new item an
+  // unchecked box of its own.
+  LVITEMA stState{};
+  stState.stateMask = LVIS_STATEIMAGEMASK;
+  stState.state = INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1);
+  SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+  GetHotKeysString(lpRecord, szText, sizeof(szText));
+  SetItemSubText(iItem, 1, szText);
+  szText[0] = '\0';
+  GetActionText(lpRecord, szText, sizeof(szText));
+  SetItemSubText(iItem, 2, szText);
+  return iItem;
+}
+
 int AddRecordToListView(const HOTKEY_RECORD* lpRecord) {
   if (!lpRecord || !g_hListView) return 0;
   const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
@@ -221,27 +246,8 @@ int AddRecordToListView(const HOTKEY_RECORD* lpRecord) {
   }
   const int iImage = AddIconToImageLists(iIconIndex, szIconFile);
 
-  char szText[kItemTextSize] = {};
-  if (!GetDescription(lpRecord, szText, sizeof(szText))) szText[0] = '\0';
   SetInsertionGuard(1);
-  LVITEMA stItem{};
-  stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-  stItem.iItem = iCount;
-  stItem.pszText = szText;
-  stItem.iImage = iImage;
-  stItem.lParam = iCount;
-  const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
-  if (iItem >= 0) {
-    LVITEMA stState{};
-    stState.stateMask = LVIS_STATEIMAGEMASK;
-    stState.state = INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1);
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
-    GetHotKeysString(lpRecord, szText, sizeof(szText));
-    SetItemSubText(iItem, 1, szText);
-    szText[0] = '\0';
-    GetActionText(lpRecord, szText, sizeof(szText));
-    SetItemSubText(iItem, 2, szText);
-  }
+  const int iItem = InsertRecordItem(lpRecord, iCount, iImage);
   SetItemStatusbarText();
   SetInsertionGuard(0);
   return iItem >= 0 ? 1 : 0;
@@ -480,10 +486,21 @@ void RemoveDeletedItems(const std::vector<DWORD>& deleted) {
     stItem.iImage -= iImageShift;
     SendMessageA(g_hListView, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
   }
-  // From the highest number down, so that each image is still where its number says.
-  for (DWORD dwRecord : deleted) {
-    ImageList_Remove(gs_hLargeIconsImageList, static_cast<int>(dwRecord));
-    ImageList_Remove(gs_hSmallIconsImageList, static_cast<int>(dwRecord));
+  // The images behind each deleted one move down over it, and the lists are cut once at the
+  // end: removing images one by one rebuilds a whole image list each time.
+  for (HIMAGELIST hList : {gs_hLargeIconsImageList, gs_hSmallIconsImageList}) {
+    const int iImages = ImageList_GetImageCount(hList);
+    int iTo = 0;
+    std::size_t cPassed = 0;
+    for (int iFrom = 0; iFrom < iImages; ++iFrom) {
+      if (cPassed < ascending.size() && ascending[cPassed] == static_cast<DWORD>(iFrom)) {
+        ++cPassed;
+        continue;
+      }
+      if (iTo != iFrom) ImageList_Copy(hList, iTo, hList, iFrom, ILCF_MOVE);
+      ++iTo;
+    }
+    ImageList_SetImageCount(hList, static_cast<UINT>(iTo));
   }
   const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
   if (g_ComCtl32Version < kVersion470 && iCount > 0 && iLastRemoved >= 0) {
@@ -521,11 +538,22 @@ int DeleteShortcut() {
     deleted.push_back(dwRecord);
   }
   if (deleted.empty()) return 1;
+  // Many items go: the list is hidden meanwhile (a visible list scrolls its rows up at each
+  // deletion, drawing off or not, which under Wine costs milliseconds per item) and its item
+  // notifications are held back; the status bar and the toolbar are brought up to date once.
+  const bool bMany = deleted.size() > 1;
+  const bool bHadFocus = GetFocus() == g_hListView;
   SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
+  SetInsertionGuard(1);
+  if (bMany) ShowWindow(g_hListView, SW_HIDE);
   RemoveDeletedItems(deleted);
+  if (bMany) ShowWindow(g_hListView, SW_SHOWNA);
+  SetInsertionGuard(0);
   SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(g_hListView, nullptr, TRUE);
+  if (bHadFocus) SetFocus(g_hListView);
   SetItemStatusbarText();
+  EnableToolbarItemItems();
   Send_WM_DATAFILEUPDATED();
   return 1;
 }

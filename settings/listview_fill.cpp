@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr std::size_t kItemTextSize = 260;
 // Images per strip: a strip of large icons is then 4 MB of colour, not 40.
 constexpr int kTilesPerStrip = 1024;
 
@@ -143,13 +142,6 @@ IconLocation LocationOf(const HOTKEY_RECORD* lpRecord) {
   return {iIconIndex, szIconFile};
 }
 
-void SetSubText(int iItem, int iSubItem, LPSTR lpszText) {
-  LVITEMA stItem{};
-  stItem.iSubItem = iSubItem;
-  stItem.pszText = lpszText;
-  SendMessageA(g_hListView, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stItem));
-}
-
 }  // namespace
 
 int FillListViewFromDataFile() {
@@ -197,32 +189,11 @@ int FillListViewFromDataFile() {
   // Items, with the list's drawing off and the insertion guard on for the whole fill.
   SendMessageA(g_hListView, LVM_SETITEMCOUNT, static_cast<WPARAM>(records.size()), 0);
   SetWindowLongPtrA(g_hListView, GWLP_USERDATA, 1);
-  char szText[kItemTextSize] = {};
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const HOTKEY_RECORD* lpRecord = records[i];
-    if (!GetDescription(lpRecord, szText, sizeof(szText))) szText[0] = '\0';
     const int iNumber = static_cast<int>(i);
-    LVITEMA stItem{};
-    stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    stItem.iItem = iNumber;
-    stItem.pszText = szText;
     // Should the strips have failed, every item still has its number as image index, and the
     // images that are there keep their places.
-    stItem.iImage = bImages ? iFirstImage + iNumber : iNumber;
-    stItem.lParam = iNumber;
-    const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
-    if (iItem < 0) continue;
-    // The check box after the insertion: with check boxes on, the list gives every new item
-    // an unchecked box of its own.
-    LVITEMA stState{};
-    stState.stateMask = LVIS_STATEIMAGEMASK;
-    stState.state = INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1);
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
-    GetHotKeysString(lpRecord, szText, sizeof(szText));
-    SetSubText(iItem, 1, szText);
-    szText[0] = '\0';
-    GetActionText(lpRecord, szText, sizeof(szText));
-    SetSubText(iItem, 2, szText);
+    (void)InsertRecordItem(records[i], iNumber, bImages ? iFirstImage + iNumber : iNumber);
   }
   SetWindowLongPtrA(g_hListView, GWLP_USERDATA, 0);
   SetItemStatusbarText();

@@ -106,6 +106,9 @@ int CreateMainWindowListView();
 int AddImageListsToListView();
 int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile);
 int AddRecordToListView(const HOTKEY_RECORD* lpRecord);
+// Inserts the item of record number iNumber at that position, with that image, its check box,
+// keys and action texts; the item's index, or -1. The caller holds the insertion guard.
+int InsertRecordItem(const HOTKEY_RECORD* lpRecord, int iNumber, int iImage);
 // The start-up fill: one item per record of the data file, appended to the empty list and
 // to its two image lists in bulk (the items as AddRecordToListView makes them).
 int FillListViewFromDataFile();

@@ -98,8 +98,6 @@ int DeleteBenchmark(int total, int toDelete, bool bWithExecutor) {
   DeleteFileA(executorExe.c_str());
   DeleteFileA(dataPath.c_str());
   e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
-  std::printf("ratio*: tavrin against the bare strip program. Medians of %d alternated starts (the plain bare\n"
-              "program once at 10,000).\n", gs_iRuns);
   return 0;
 }
 
@@ -163,6 +161,13 @@ int main(int argc, char** argv) {
       hExecutor = e2e::WaitForWindow(kExecutor, kExecutor, 60000, executor.Pid());
     }
 
+    // The first start of a program in a new prefix pays for loading it: not part of any row.
+    static bool s_bWarm = false;
+    if (!s_bWarm) {
+      (void)TimeOneStart(folder + "tavrin.exe", {}, "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}");
+      (void)TimeOneStart(folder + "bare.exe", "-strip \"" + std::string(szPath) + "\"", "TavrinBareList");
+      s_bWarm = true;
+    }
     for (DWORD dwSortMode : {3u, 0u}) {
       if (n == 0 && dwSortMode == 0) continue;
       std::vector<double> tavrin;
