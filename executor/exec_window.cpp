@@ -1,0 +1,211 @@
+// Window Control actions: size, dock, arrange, move or pin the window the user works in
+// (the foreground window), or the document windows inside it.
+//
+// Every operation copies its action value first and never reads the action data again. It
+// runs on a thread of its own, so a target that is slow to answer, or the system's move
+// and size mode, holds only that thread.
+#include <windows.h>
+
+#include <cstring>
+
+#include "exec_common.h"
+#include "exec_window.h"
+#include "execute.h"
+#include "store/actiondata.h"
+
+WINDOW_ARRANGER g_stWindowArranger = {::CascadeWindows, ::TileWindows};
+
+namespace {
+
+// Switches the minimize and maximize animation off for one command and puts the user's
+// setting back afterwards. Neither change is written to the profile or broadcast.
+class AnimationOff {
+ public:
+  explicit AnimationOff(bool bOff) noexcept : m_bOff(bOff) {
+    if (!m_bOff) return;
+    m_stSaved.cbSize = sizeof m_stSaved;
+    ::SystemParametersInfoA(SPI_GETANIMATION, sizeof m_stSaved, &m_stSaved, 0);
+    ANIMATIONINFO stNone = {};
+    stNone.cbSize = sizeof stNone;
+    stNone.iMinAnimate = 0;
+    ::SystemParametersInfoA(SPI_SETANIMATION, sizeof stNone, &stNone, 0);
+  }
+  ~AnimationOff() {
+    if (m_bOff) ::SystemParametersInfoA(SPI_SETANIMATION, sizeof m_stSaved, &m_stSaved, 0);
+  }
+  AnimationOff(const AnimationOff&) = delete;
+  AnimationOff& operator=(const AnimationOff&) = delete;
+
+ private:
+  bool m_bOff;
+  ANIMATIONINFO m_stSaved = {};
+};
+static_assert(sizeof(ANIMATIONINFO) == 8);
+
+// The MDI client of the current window: its "MDIClient" child, or in Microsoft Excel,
+// whose document windows live in an "XLDESK" child, that one. Only the first 15 characters
+// of the title are read, so "Microsoft Excel - Book1" matches too.
+HWND FindMDIClientWindow(HWND hwnd) noexcept {
+  if (HWND hClient = ::FindWindowExA(hwnd, nullptr, "MDIClient", nullptr)) return hClient;
+  char szTitle[16] = {};
+  ::SendMessageA(hwnd, WM_GETTEXT, sizeof szTitle, reinterpret_cast<LPARAM>(szTitle));
+  szTitle[sizeof szTitle - 1] = '\0';
+  if (std::strcmp(szTitle, "Microsoft Excel") == 0) return ::FindWindowExA(hwnd, nullptr, "XLDESK", nullptr);
+  return nullptr;
+}
+
+}  // namespace
+
+DWORD WINAPI WindowSizing_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  HWND hwnd = ::GetForegroundWindow();
+  WPARAM command = SC_RESTORE;
+  switch (WindowCommand(dwValue)) {
+    case 0:
+      command = ::IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+      break;
+    case 1:
+      command = SC_MAXIMIZE;
+      break;
+    case 2:
+      command = SC_MINIMIZE;
+      break;
+    default:
+      command = SC_RESTORE;
+      break;
+  }
+  // A window without a maximize box is never maximized, nor restored either.
+  const auto dwStyle = static_cast<DWORD>(::GetWindowLongA(hwnd, GWL_STYLE));
+  if ((command == SC_MAXIMIZE || command == SC_RESTORE) && (dwStyle & WS_MAXIMIZEBOX) == 0) return 1;
+  if (command == SC_MINIMIZE && (dwStyle & WS_MINIMIZEBOX) == 0) return 1;
+
+  const AnimationOff animation(WindowNoAnimation(dwValue));
+  ::SendMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+  return 1;
+}
+
+DWORD WINAPI MDIWindowSizing_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  HWND hClient = FindMDIClientWindow(::GetForegroundWindow());
+  BOOL bMaximized = FALSE;
+  const LRESULT active = ::SendMessageA(hClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMaximized));
+  UINT uMessage = 0;
+  switch (WindowCommand(dwValue)) {
+    case 0:
+      uMessage = bMaximized ? WM_MDIRESTORE : WM_MDIMAXIMIZE;
+      break;
+    case 1:
+      uMessage = WM_MDIMAXIMIZE;
+      break;
+    case 2:
+      uMessage = WM_MDIRESTORE;
+      break;
+    default:
+      return 1;
+  }
+  const AnimationOff animation(WindowNoAnimation(dwValue));
+  ::SendMessageA(hClient, uMessage, static_cast<WPARAM>(active), 0);
+  return 1;
+}
+
+DWORD WINAPI DockWindow_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  HWND hwnd = ::GetForegroundWindow();
+  if (::IsZoomed(hwnd)) return 1;
+  RECT w = {};
+  ::GetWindowRect(hwnd, &w);
+  const LONG cx = w.right - w.left;
+  const LONG cy = w.bottom - w.top;
+  RECT a = {};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &a, 0);
+
+  // Left and top edges are the screen's origin; right and bottom those of the work area.
+  const LONG xRight = a.right - cx;
+  const LONG yBottom = a.bottom - cy;
+  struct Corner {
+    LONG x;
+    LONG y;
+  };
+  const Corner positions[8] = {
+      {0, 0},            // Top - Left
+      {xRight, 0},       // Top - Right
+      {0, yBottom},      // Bottom - Left
+      {xRight, yBottom}, // Bottom - Right
+      {0, w.top},        // Left
+      {xRight, w.top},   // Right
+      {w.left, 0},       // Top
+      {w.left, yBottom}, // Bottom
+  };
+  const Corner& to = positions[DockPosition(dwValue)];
+  ::SetWindowPos(hwnd, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  return 1;
+}
+
+DWORD WINAPI CascadeTileMDI_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  HWND hClient = FindMDIClientWindow(::GetForegroundWindow());
+  switch (WindowCommand(dwValue)) {
+    case 0:
+      ::SendMessageA(hClient, WM_MDICASCADE, 0, 0);
+      break;
+    case 1:
+      ::SendMessageA(hClient, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+      break;
+    case 2:
+      ::SendMessageA(hClient, WM_MDITILE, MDITILE_VERTICAL, 0);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+DWORD WINAPI CascadeTileWindows_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  // All top-level windows of the desktop, whatever the current window is.
+  switch (WindowCommand(dwValue)) {
+    case 0:
+      g_stWindowArranger.pfnCascadeWindows(nullptr, 0, nullptr, 0, nullptr);
+      break;
+    case 1:
+      g_stWindowArranger.pfnTileWindows(nullptr, MDITILE_HORIZONTAL, nullptr, 0, nullptr);
+      break;
+    case 2:
+      g_stWindowArranger.pfnTileWindows(nullptr, MDITILE_VERTICAL, nullptr, 0, nullptr);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+DWORD WINAPI SizeMoveWindow_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  HWND hwnd = ::GetForegroundWindow();
+  if (::IsZoomed(hwnd)) return 0;
+  const WPARAM command = (dwValue & 1) != 0 ? SC_SIZE : SC_MOVE;
+  // Returns when the system's move or size mode ends.
+  ::SendMessageA(hwnd, WM_SYSCOMMAND, command, reinterpret_cast<LPARAM>(hwnd));
+  return 1;
+}
+
+DWORD WINAPI MakeWindowTopmost_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  HWND hwnd = ::GetForegroundWindow();
+  HWND hInsertAfter = nullptr;
+  switch (WindowCommand(dwValue)) {
+    case 0:
+      hInsertAfter = (::GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 ? HWND_NOTOPMOST : HWND_TOPMOST;
+      break;
+    case 1:
+      hInsertAfter = HWND_TOPMOST;
+      break;
+    case 2:
+      hInsertAfter = HWND_NOTOPMOST;
+      break;
+    default:
+      return 1;
+  }
+  ::SetWindowPos(hwnd, hInsertAfter, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  return 1;
+}

@@ -1,0 +1,90 @@
+// What the Internet, Text and Window Control tests share: a fresh folder with tavrexec.exe
+// and a data file made for the test, the executor started there and ended afterwards, and
+// hot keys pressed in the Wine desktop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafile_builder.h"
+#include "driver.h"
+#include "store/filename.h"
+
+namespace extext {
+
+inline constexpr char kExecutorWindow[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+
+inline TestRecord Record(const std::string& name, UINT modifiers, UINT virtualKey, const Guid& type,
+                         std::vector<std::uint8_t> actionData) {
+  TestRecord r;
+  r.name = name;
+  r.modifiers = modifiers;
+  r.virtualKey = virtualKey;
+  r.type = type;
+  r.actionData = std::move(actionData);
+  return r;
+}
+
+inline std::vector<std::uint8_t> Value(std::uint32_t value) {
+  std::vector<std::uint8_t> bytes(4);
+  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+inline bool IsHeldElsewhere(UINT modifiers, UINT virtualKey) {
+  constexpr int kProbeId = 0xBEEF;
+  if (RegisterHotKey(nullptr, kProbeId, modifiers, virtualKey)) {
+    UnregisterHotKey(nullptr, kProbeId);
+    return false;
+  }
+  return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
+}
+
+class ExecutorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = e2e::MakeFreshFolder(std::string("extext.") + info->test_suite_name() + "." + info->name());
+    ASSERT_FALSE(folder_.empty());
+    ASSERT_TRUE(e2e::CopyProductFiles({"tavrexec.exe"}, folder_));
+  }
+
+  void TearDown() override { StopExecutor(); }
+
+  void StopExecutor() {
+    if (executorWindow_ != nullptr) {
+      e2e::SendWithTimeout(executorWindow_, WM_CLOSE, 0, 0);
+      executor_.WaitForExit();
+      executorWindow_ = nullptr;
+    }
+  }
+
+  // Writes the data file beside tavrexec.exe, starts it and waits until it holds every hot key.
+  void StartExecutor(const std::vector<TestRecord>& records) {
+    char szUser[256] = {};
+    DWORD cch = sizeof szUser;
+    GetUserNameA(szUser, &cch);
+    char szDataFile[MAX_PATH];
+    ASSERT_EQ(1, MakeDataFilePath((folder_ + "tavrexec.exe").c_str(), szUser, szDataFile, sizeof szDataFile));
+    const std::vector<std::uint8_t> bytes = BuildDataFile(records);
+    ASSERT_TRUE(e2e::WriteFileBytes(szDataFile, std::string(bytes.begin(), bytes.end())));
+    ASSERT_TRUE(executor_.Start(folder_ + "tavrexec.exe", "", folder_)) << executor_.Error();
+    executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
+    ASSERT_NE(nullptr, executorWindow_);
+    for (const TestRecord& record : records) {
+      ASSERT_TRUE(e2e::WaitUntil([&] { return IsHeldElsewhere(record.modifiers, record.virtualKey); }))
+          << record.name << " was not registered";
+    }
+  }
+
+  std::string folder_;
+  e2e::Process executor_;
+  HWND executorWindow_ = nullptr;
+};
+
+}  // namespace extext
