@@ -73,11 +73,13 @@ ULONG FillRecipients(const EMAIL_TEXTS& texts, MapiRecipDesc (&recipients)[3]) n
 
 // The address to open: as stored when it holds a colon anywhere (a scheme or a port);
 // otherwise with "ftp://" in front of one that starts with "ftp." in any case, and with
-// "http://" in front of any other. false, and nothing to open, when the full address does
-// not fit the buffer: a cut address would open some other page.
+// "http://" in front of any other. false, and nothing to open, when the address is empty or
+// the full address does not fit the buffer: a cut address would open some other page.
 bool MakeFullAddress(const char* lpszURL, char (&szAddress)[kURLBufferSize]) noexcept {
   const std::string_view url(lpszURL);
   szAddress[0] = '\0';
+  // An empty address names no page; "http://" alone would only open an error in the browser.
+  if (url.empty()) return false;
   if (url.find(':') == std::string_view::npos) {
     const bool bFtp = url.size() >= 4 && ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, url.data(), 4,
                                                           "ftp.", 4) == CSTR_EQUAL;

@@ -241,6 +241,7 @@ TEST_F(Address, SchemesAddedOrKeptAndTheShowCommand) {
       {"ftp.tavrin.test:21/pub", 0, "ftp.tavrin.test:21/pub", "1"},
       {longest, 0, "http://" + longest, "1"},
       {tooLong, 0, "", ""},
+      {"", 0, "", ""},  // an empty address opens nothing
       {"tavrtest:sentinel", 0, "tavrtest:sentinel", "1"},
   };
   std::vector<TestRecord> records;
