@@ -1,14 +1,13 @@
-// Small pieces the action operations share: a process-wide "one at a time" flag, functions
-// taken from a library loaded for one run, and the shell's apartment.
+// Small pieces the Internet, Text and Window Control operations share: a process-wide "one
+// at a time" flag, functions taken from a library loaded for one run, and the shell's
+// apartment.
 #pragma once
 
 #include <windows.h>
 
 #include <objbase.h>
 
-#include <cstdint>
-#include <cstring>
-
+#include "action_value.h"
 #include "actions/tools_handle.h"
 
 // Claims a process-wide flag for one run: the test and the set are one interlocked step, so
@@ -33,14 +32,6 @@ template <typename Function>
 Function GetLibraryFunction(HMODULE hLibrary, const char* lpszName) noexcept {
   // GetProcAddress hands every function out as FARPROC; void(*)() converts to any type.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(hLibrary, lpszName)));
-}
-
-// The 4-byte action value at the start of the action data, copied out at once: the
-// operation never reads the action data again.
-inline std::uint32_t ReadActionValue(LPCVOID lpActionData) noexcept {
-  std::uint32_t dwValue = 0;
-  std::memcpy(&dwValue, lpActionData, sizeof dwValue);
-  return dwValue;
 }
 
 // ShellExecuteA may hand the work to shell extensions and protocol handlers that are COM
