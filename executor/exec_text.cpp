@@ -43,8 +43,8 @@ bool PutTextOnClipboard(const char* lpszText) noexcept {
 }
 
 // The modifiers of the hot key the user still holds. The action runs on a thread that
-// receives no keyboard input, so its own key state would say nothing: the state of the
-// keyboard itself is read.
+// receives no keyboard input, so its own key state (GetKeyState) says nothing: the state of
+// the keyboard itself is read.
 struct HELD_MODIFIERS {
   bool bShift;
   bool bControl;

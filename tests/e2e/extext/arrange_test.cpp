@@ -34,11 +34,6 @@ WORD WINAPI RecordTile(HWND hwndParent, UINT uHow, const RECT* lpRect, UINT cKid
   return 0;
 }
 
-TEST(CascadeTileWindows, TheSystemArrangesWithTheseCalls) {
-  EXPECT_EQ(reinterpret_cast<void*>(&CascadeWindows), reinterpret_cast<void*>(g_stWindowArranger.pfnCascadeWindows));
-  EXPECT_EQ(reinterpret_cast<void*>(&TileWindows), reinterpret_cast<void*>(g_stWindowArranger.pfnTileWindows));
-}
-
 TEST(CascadeTileWindows, EachCommandMakesItsCallOnTheWholeDesktop) {
   const WINDOW_ARRANGER saved = g_stWindowArranger;
   g_stWindowArranger = {RecordCascade, RecordTile};

@@ -24,6 +24,7 @@ using extext::Record;
 constexpr UINT kMods = MOD_CONTROL | MOD_ALT;
 constexpr UINT WM_APP_HOLDCLIPBOARD = WM_APP + 1;     // wParam 1: hold after the next paste, 0: let go
 constexpr UINT WM_APP_RECORDKEYS = WM_APP + 2;        // wParam 1: start recording, 0: stop
+constexpr UINT WM_APP_OPENCLIPBOARD = WM_APP + 3;     // opens the clipboard now and keeps it
 
 // ---- a window with an EDIT control, on a thread of its own ---------------------------
 
@@ -78,7 +79,11 @@ class PasteTarget {
     return true;
   }
   void HoldClipboardAfterNextPaste(bool hold) { SendMessageA(frame_, WM_APP_HOLDCLIPBOARD, hold ? 1 : 0, 0); }
+  // Opens the clipboard at once and keeps it until HoldClipboardAfterNextPaste(false).
+  bool HoldClipboardNow() { return SendMessageA(frame_, WM_APP_OPENCLIPBOARD, 0, 0) != 0; }
   bool IsHoldingClipboard() const { return holding_.load(); }
+  // Key-down messages the edit control has received so far.
+  int KeyDownsSeen() const { return keyDownsSeen_.load(); }
   void RecordKeys(bool on) { SendMessageA(frame_, WM_APP_RECORDKEYS, on ? 1 : 0, 0); }
   std::vector<KeyEvent> Keys() {
     KeysLock lock;
@@ -109,11 +114,14 @@ class PasteTarget {
   }
   static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<PasteTarget*>(GetWindowLongPtrA(GetParent(hwnd), GWLP_USERDATA));
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ++self->keyDownsSeen_;
     const LRESULT r = CallWindowProcA(self->editProc_, hwnd, msg, wParam, lParam);
     // The edit control has pasted: keep the clipboard open, as a busy program might.
-    if (msg == WM_KEYDOWN && wParam == VK_INSERT && self->holdNext_ && OpenClipboard(hwnd)) {
+    if (msg == WM_KEYDOWN && wParam == VK_INSERT && self->holdNext_) {
+      for (int i = 0; i < 20 && !self->holding_; ++i) {
+        if (OpenClipboard(hwnd)) self->holding_ = true; else Sleep(2);
+      }
       self->holdNext_ = false;
-      self->holding_ = true;
     }
     return r;
   }
@@ -134,6 +142,9 @@ class PasteTarget {
           self->holding_ = false;
         }
         return 0;
+      case WM_APP_OPENCLIPBOARD:
+        if (!self->holding_ && OpenClipboard(hwnd)) self->holding_ = true;
+        return self->holding_ ? 1 : 0;
       case WM_APP_RECORDKEYS:
         if (wParam != 0) {
           {
@@ -184,6 +195,7 @@ class PasteTarget {
   HWND edit_ = nullptr;
   WNDPROC editProc_ = nullptr;
   HHOOK hook_ = nullptr;
+  std::atomic<int> keyDownsSeen_{0};
   bool holdNext_ = false;
   std::atomic<bool> holding_{false};
 };
@@ -355,6 +367,27 @@ TEST_F(Paste, ASecondPressDuringAPasteDoesNothing) {
   ExpectPasted([&] { return target.Text(); }, "onetwo", before, "after the first paste");
 }
 
+TEST_F(Paste, AClipboardHeldByAnotherProgramIsLeftAloneAndNothingIsPasted) {
+  StartExecutor({PasteText(0, "held")});
+  PasteTarget target;
+  ASSERT_TRUE(target.Focus());
+  FillClipboard(false);
+  const ClipboardSnapshot before = ReadClipboard();
+  ASSERT_TRUE(target.HoldClipboardNow());
+  ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F2));
+  // The paste tries for about a second, then gives up without having touched anything.
+  Sleep(2000);
+  EXPECT_EQ("", target.Text());
+  target.HoldClipboardAfterNextPaste(false);
+  EXPECT_EQ(before, ReadClipboard());
+  Sleep(500);
+  EXPECT_EQ("", target.Text()) << "a paste that gave up must not come back later";
+
+  // It gave up cleanly: the next press pastes.
+  ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F2));
+  ExpectPasted([&] { return target.Text(); }, "held", before, "after the held clipboard was let go");
+}
+
 // Presses the modifiers and the key, keeps the modifiers held until the paste is over, then
 // lets them go, recording every key event meanwhile.
 std::vector<KeyEvent> PressAndHold(PasteTarget* target, const std::vector<WORD>& modifiers, WORD key,
@@ -367,7 +400,11 @@ std::vector<KeyEvent> PressAndHold(PasteTarget* target, const std::vector<WORD>&
     in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &in, sizeof in);
   };
+  const int seen = target->KeyDownsSeen();
   for (WORD vk : modifiers) send(vk, false);
+  // As a user holds them: down before the key, and already handed to the focused window.
+  // Wine counts a key as down for other programs only once the window has taken its message.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return target->KeyDownsSeen() >= seen + static_cast<int>(modifiers.size()); }));
   send(key, false);
   send(key, true);
   EXPECT_TRUE(e2e::WaitUntil([&] { return target->Text() == expectedText; })) << target->Text();
