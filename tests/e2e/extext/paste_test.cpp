@@ -220,6 +220,17 @@ std::ostream& operator<<(std::ostream& out, const ClipboardSnapshot& s) {
   return out << ", bitmap " << s.bitmapPixels.size() << " bytes";
 }
 
+// The user's copied picture: 8x8 pixels, read and written as 32-bit pixels.
+BITMAPINFO PictureFormat() {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = 8;
+  bi.bmiHeader.biHeight = 8;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return bi;
+}
+
 UINT PrivateFormat() { return RegisterClipboardFormatA("Tavrin Test Private Format"); }
 
 ClipboardSnapshot ReadClipboard() {
@@ -236,12 +247,7 @@ ClipboardSnapshot ReadClipboard() {
       GlobalUnlock(h);
     } else if (f == CF_BITMAP) {
       auto hBitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
-      BITMAPINFO bi = {};
-      bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-      bi.bmiHeader.biWidth = 8;
-      bi.bmiHeader.biHeight = 8;
-      bi.bmiHeader.biPlanes = 1;
-      bi.bmiHeader.biBitCount = 32;
+      BITMAPINFO bi = PictureFormat();
       s.bitmapPixels.assign(8 * 8 * 4, '\0');
       HDC hdc = GetDC(nullptr);
       GetDIBits(hdc, hBitmap, 0, 8, s.bitmapPixels.data(), &bi, DIB_RGB_COLORS);
@@ -276,12 +282,7 @@ void FillClipboard(bool empty) {
     for (int i = 0; i < 64; ++i) pixels[i] = (i % 3 == 0) ? 0x00FF0000u : (i % 3 == 1) ? 0x0000FF00u : 0x000000FFu;
     HDC hdc = GetDC(nullptr);
     HBITMAP hBitmap = CreateCompatibleBitmap(hdc, 8, 8);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = 8;
-    bi.bmiHeader.biHeight = 8;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = PictureFormat();
     SetDIBits(hdc, hBitmap, 0, 8, pixels, &bi, DIB_RGB_COLORS);
     ReleaseDC(nullptr, hdc);
     SetClipboardData(CF_BITMAP, hBitmap);
