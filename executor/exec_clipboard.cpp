@@ -10,6 +10,7 @@
 // put both an ANSI and a Unicode text of its own.
 #include "exec_clipboard.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
