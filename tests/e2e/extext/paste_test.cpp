@@ -500,21 +500,24 @@ TEST_F(Paste, DateAndTimeAsTheSystemFormatsThem) {
 class PasteEditors : public Paste {
  protected:
   // A child window by class name in any case ("Edit", "EDIT").
+  struct ClassSearch {
+    const char* lpszClass;
+    HWND found;
+  };
+  static BOOL CALLBACK FindClassProc(HWND hwnd, LPARAM lParam) {
+    auto* p = reinterpret_cast<ClassSearch*>(lParam);
+    if (lstrcmpiA(e2e::ClassNameOf(hwnd).c_str(), p->lpszClass) != 0) return TRUE;
+    p->found = hwnd;
+    return FALSE;
+  }
   static HWND FindChildOfClass(HWND parent, const char* lpszClass) {
-    struct Search {
-      const char* lpszClass;
-      HWND found;
-    } search{lpszClass, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-          auto* p = reinterpret_cast<Search*>(lParam);
-          if (lstrcmpiA(e2e::ClassNameOf(hwnd).c_str(), p->lpszClass) != 0) return TRUE;
-          p->found = hwnd;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ClassSearch search{lpszClass, nullptr};
+    EnumChildWindows(parent, FindClassProc, reinterpret_cast<LPARAM>(&search));
     return search.found;
+  }
+  static BOOL CALLBACK ListClassProc(HWND hwnd, LPARAM lParam) {
+    *reinterpret_cast<std::string*>(lParam) += " " + e2e::ClassNameOf(hwnd);
+    return TRUE;
   }
   // The editor's main window: its first visible top-level window.
   HWND StartEditor(e2e::Process* p, const std::string& exe) {
@@ -553,13 +556,7 @@ TEST_F(PasteEditors, NotepadAndWordpad) {
   HWND hWordpad = StartEditor(&wordpad, std::string(szProgramFiles) + "\\Windows NT\\Accessories\\wordpad.exe");
   ASSERT_NE(nullptr, hWordpad);
   std::string children;
-  EnumChildWindows(
-      hWordpad,
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        *reinterpret_cast<std::string*>(lParam) += " " + e2e::ClassNameOf(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
+  EnumChildWindows(hWordpad, ListClassProc, reinterpret_cast<LPARAM>(&children));
   HWND hRich = FindChildOfClass(hWordpad, "RICHEDIT50W");
   if (hRich == nullptr) hRich = FindChildOfClass(hWordpad, "RichEdit20W");
   ASSERT_NE(nullptr, hRich) << e2e::ClassNameOf(hWordpad) << " holds" << children;
