@@ -8,7 +8,6 @@
 //   cwd=<current folder>
 //   startflags=<STARTUPINFO.dwFlags, hex>
 //   show=<STARTUPINFO.wShowWindow, decimal>
-//   errormode=<the error mode it was started with, hex>
 //   [end]
 // The log is the file named by the environment variable TAVRIN_RECORDER_LOG, or else the
 // module's own path with ".log" in place of ".exe" (so a copy named tavrin.exe writes
@@ -85,14 +84,11 @@ void RecordStart() {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   ::GetStartupInfoA(&si);
-  // Reading the error mode means setting it; it is put back at once.
-  const UINT uErrorMode = ::SetErrorMode(0);
-  ::SetErrorMode(uErrorMode);
   static char block[8192];
   int n = std::snprintf(block, sizeof block,
-                        "[start]\npid=%lu\nexe=%s\ncmdline=%s\ncwd=%s\nstartflags=0x%lx\nshow=%u\nerrormode=0x%x\n[end]\n",
+                        "[start]\npid=%lu\nexe=%s\ncmdline=%s\ncwd=%s\nstartflags=0x%lx\nshow=%u\n[end]\n",
                         ::GetCurrentProcessId(), exe, ::GetCommandLineA(), cwd, si.dwFlags,
-                        static_cast<unsigned>(si.wShowWindow), uErrorMode);
+                        static_cast<unsigned>(si.wShowWindow));
   if (n > 0) AppendToLog(block, static_cast<std::size_t>(n) < sizeof block ? static_cast<std::size_t>(n) : sizeof block - 1);
 }
 

@@ -434,3 +434,80 @@ TEST_F(Shell, OverlongAndUnterminatedTextsStayInsideTheirBuffers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The executor's use of the shell itself, seen by a stand-in shell32.dll in its folder: every
+// action opens through ShellExecuteEx and waits for the shell to finish (a document opened
+// by DDE is not lost with the action's thread), and leaves its COM apartment before it lets
+// go of the shell.
+constexpr char kOverrides[] = "Software\\Wine\\AppDefaults\\tavrexec.exe\\DllOverrides";
+
+class ShellUse : public Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    const std::string stub = e2e::TestFolder() + "shellstub\\shell32.dll";
+    if (GetFileAttributesA(stub.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no stand-in shell in this build";
+    ASSERT_TRUE(CopyFileA(stub.c_str(), (folder_ + "shell32.dll").c_str(), FALSE));
+    ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, kOverrides, "shell32", "native"));
+    log_ = folder_ + "shell.log";
+    SetEnvironmentVariableA("TAVRIN_SHELL_STUB_LOG", log_.c_str());
+  }
+  void TearDown() override {
+    Shell::TearDown();
+    SetEnvironmentVariableA("TAVRIN_SHELL_STUB_LOG", nullptr);
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\tavrexec.exe");
+  }
+  std::vector<std::string> Lines(const char* lpszPrefix) const {
+    std::string text;
+    std::vector<std::string> lines;
+    if (!e2e::ReadFileBytes(log_, &text)) return lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const std::size_t end = text.find('\n', pos);
+      const std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+      if (line.rfind(lpszPrefix, 0) == 0) lines.push_back(line);
+      if (end == std::string::npos) break;
+      pos = end + 1;
+    }
+    return lines;
+  }
+  std::string log_;
+};
+
+TEST_F(ShellUse, EveryActionWaitsForTheShellAndLeavesCOMBeforeTheShellGoes) {
+  const std::vector<TestRecord> records = {StartProgram(0, kAlwaysNew, folder_ + "prog.exe -a"),
+                                           StartProgram(1, 0, folder_ + "prog.exe"),
+                                           OpenFolder(2, 0, folder_), OpenDoc(3, 0, folder_ + "a.txt", "")};
+  // The executor registers its keys only once its window exists; the stand-in cannot tell
+  // another program that they are taken, so it is pressed by message.
+  char szUser[256] = {};
+  DWORD cch = sizeof szUser;
+  GetUserNameA(szUser, &cch);
+  char szDataFile[MAX_PATH];
+  ASSERT_EQ(1, MakeDataFilePath((folder_ + "tavrexec.exe").c_str(), szUser, szDataFile, sizeof szDataFile));
+  const std::vector<std::uint8_t> bytes = BuildDataFile(records);
+  ASSERT_TRUE(e2e::WriteFileBytes(szDataFile, std::string(bytes.begin(), bytes.end())));
+  ASSERT_TRUE(executor_.Start(folder_ + "tavrexec.exe", "", folder_)) << executor_.Error();
+  executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
+  ASSERT_NE(nullptr, executorWindow_);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ASSERT_TRUE(PostMessageA(executorWindow_, WM_HOTKEY, i, MAKELPARAM(kModifiers, KeyOf(i))));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Lines("call=").size() == i + 1; })) << records[i].name;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Lines("unload").size() >= i + 1; })) << records[i].name;
+  }
+  const auto calls = Lines("call=");
+  for (const std::string& line : calls) {
+    EXPECT_EQ(line.rfind("call=ShellExecuteExA ", 0), 0u) << line;
+    const std::size_t at = line.find("mask=0x");
+    ASSERT_NE(at, std::string::npos) << line;
+    const unsigned long mask = std::strtoul(line.c_str() + at + 7, nullptr, 16);
+    EXPECT_NE(mask & 0x100u, 0u) << line;  // SEE_MASK_NOASYNC
+  }
+  EXPECT_NE(calls[0].find("file=" + folder_ + "prog.exe "), std::string::npos) << calls[0];
+  // The stand-in is loaded for each action and let go of afterwards, outside COM every time.
+  for (const std::string& line : Lines("unload")) EXPECT_EQ(line, "unload apartment=0");
+}
+
+}  // namespace
