@@ -177,14 +177,15 @@ LRESULT CALLBACK HelpPopup_GetMessageHook(int nCode, WPARAM wParam, LPARAM lPara
   return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
-// Where the popup goes: at the mouse when it points into the control ("What's This?" and
-// the right-click menu), else just below the control's middle (F1 on the focused control).
+// Where the popup goes: just below the middle of the control for F1 on the focused control,
+// else at the mouse when it points into the control (the title bar's "?" button).
 POINT HelpPopupPoint(HWND hControl) {
   const DWORD dwPos = GetMessagePos();
   POINT pt{static_cast<short>(LOWORD(dwPos)), static_cast<short>(HIWORD(dwPos))};
   RECT rc{};
   GetWindowRect(hControl, &rc);
-  if (PtInRect(&rc, pt)) return POINT{pt.x, pt.y + GetSystemMetrics(SM_CYCURSOR) / 2};
+  const bool bFromKeyboard = GetKeyState(VK_F1) < 0;
+  if (!bFromKeyboard && PtInRect(&rc, pt)) return POINT{pt.x, pt.y + GetSystemMetrics(SM_CYCURSOR) / 2};
   return POINT{(rc.left + rc.right) / 2, rc.bottom + 2};
 }
 
@@ -230,6 +231,8 @@ void ShowHelpPopup(HWND hControl, POINT pt, LPSTR lpszText) {
   }
   SendMessageA(hPopup, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x, pt.y));
   SendMessageA(hPopup, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+  // Above the dialog it explains, also a dialog that is itself in front of others.
+  SetWindowPos(hPopup, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   gs_hHelpPopup = hPopup;
   gs_hPopupHook = SetWindowsHookExA(WH_GETMESSAGE, HelpPopup_GetMessageHook, nullptr, GetCurrentThreadId());
 }

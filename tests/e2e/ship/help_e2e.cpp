@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "datafile_builder.h"
 #include "driver.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/filename.h"
 #include "tooltips.h"
 
 namespace {
@@ -186,8 +190,13 @@ POINT CentreOf(HWND hwnd) {
 
 // A picture for a person to look at, once the windows of the program have painted.
 void SavePicture(const std::string& name, DWORD pid) {
-  for (HWND h : e2e::FindTopWindows(nullptr, nullptr, pid)) {
-    if (IsWindowVisible(h)) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Popups last: Wine paints a window that is redrawn over the popups in front of it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (HWND h : e2e::FindTopWindows(nullptr, nullptr, pid)) {
+      if (IsWindowVisible(h) && (e2e::ClassNameOf(h) == TOOLTIPS_CLASSA) == (pass == 1)) {
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      }
+    }
   }
   const std::string folder = e2e::LogFolder() + "ship-screens\\";
   CreateDirectoryA(folder.c_str(), nullptr);
@@ -448,6 +457,133 @@ TEST_F(HelpTest, WithTheWinHelpFileTheRequestGoesToWinHelp) {
   }
   // No popup of the program's own.
   EXPECT_TRUE(VisibleTooltipsOf(m_program.Pid()).empty());
+}
+
+// The text of a help topic as the program holds it: string 20000 + topic of tavrin.exe.
+std::string TopicText(const std::string& exe, int topic) {
+  HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (hModule == nullptr) return {};
+  char sz[1024] = {};
+  const int n = LoadStringA(hModule, static_cast<UINT>(20000 + topic), sz, sizeof sz);
+  FreeLibrary(hModule);
+  return n > 0 ? std::string(sz, static_cast<std::size_t>(n)) : std::string();
+}
+
+TEST_F(HelpTest, EveryTopicOfTheDialogsAndPagesHasAText) {
+  // The topics of the wizard's and the sheet's pages, the Change Icon dialog (1000 to 1021)
+  // and the action types' settings pages (1022 to 1083).
+  for (int topic = 1000; topic <= 1083; ++topic) {
+    EXPECT_GT(TopicText(m_folder + "tavrin.exe", topic).size(), 20u) << "topic " << topic;
+  }
+}
+
+// Help on controls of the real pages: F1 on a wizard page, on a property sheet page and in the
+// Change Icon dialog shows that control's topic; a control without a topic shows nothing.
+class PageHelpTest : public HelpTest {
+ protected:
+  void SetUp() override {
+    HelpTest::SetUp();
+    if (HasFatalFailure()) return;
+    char szUser[257] = {};
+    DWORD cch = sizeof szUser;
+    GetUserNameA(szUser, &cch);
+    char szPath[MAX_PATH] = {};
+    ASSERT_EQ(MakeDataFilePath((m_folder + "tavrin.exe").c_str(), szUser, szPath, sizeof szPath), 1);
+    const auto bytes = BuildDataFile({{"Notepad", 1, MOD_CONTROL | MOD_ALT, 'N', GUID_STARTPROGRAM,
+                                       EncodeStartProgram(0, "C:\\windows\\notepad.exe", "")}});
+    ASSERT_TRUE(e2e::WriteFileBytes(szPath, std::string(bytes.begin(), bytes.end())));
+    m_hMain = StartProgram();
+    ASSERT_NE(m_hMain, nullptr);
+  }
+
+  // F1 on a control given the focus, and the popup's text once it shows.
+  std::string HelpOnFocusedControl(HWND hControl, const char* lpszPicture = nullptr) {
+    HWND hRoot = GetAncestor(hControl, GA_ROOT);
+    EXPECT_TRUE(e2e::Activate(hRoot));
+    // The focus moves within the dialog as the Tab key would move it.
+    SendMessageA(GetParent(hControl), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hControl), TRUE);
+    e2e::WaitUntil([&] {
+      GUITHREADINFO gti{};
+      gti.cbSize = sizeof gti;
+      return GetGUIThreadInfo(GetWindowThreadProcessId(hRoot, nullptr), &gti) && gti.hwndFocus == hControl;
+    });
+    EXPECT_TRUE(e2e::PressKey(VK_F1));
+    const auto texts = WaitForPopupTexts();
+    // The popup stands in front of the dialog it explains.
+    for (HWND hPopup : VisibleTooltipsOf(m_program.Pid())) {
+      bool bAbove = false;
+      for (HWND h = GetWindow(hPopup, GW_HWNDNEXT); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (h == hRoot) bAbove = true;
+      }
+      EXPECT_TRUE(bAbove) << "the popup is behind its dialog";
+    }
+    if (lpszPicture != nullptr) SavePicture(lpszPicture, m_program.Pid());
+    // Ends the popup for the next step.
+    EXPECT_TRUE(e2e::PressKey(VK_SHIFT));
+    e2e::WaitUntil([&] { return VisibleTooltipsOf(m_program.Pid()).empty(); });
+    return texts.size() == 1 ? texts[0] : std::string("<") + std::to_string(texts.size()) + " popups>";
+  }
+
+  static HWND Page(HWND hSheet) { return reinterpret_cast<HWND>(SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+  std::string Topic(int topic) { return TopicText(m_folder + "tavrin.exe", topic); }
+
+  HWND m_hMain = nullptr;
+};
+
+TEST_F(PageHelpTest, WizardPageSheetPageAndChangeIconDialogShowTheirControlsTopics) {
+  // The wizard's Action page: the tree of actions (control 247, topic 1000).
+  ASSERT_TRUE(e2e::PostCommand(m_hMain, 202));
+  HWND hWizard = e2e::WaitForWindow("#32770", "Keyboard Shortcut Wizard", e2e::kDefaultTimeoutMs, m_program.Pid());
+  ASSERT_NE(hWizard, nullptr);
+  HWND hTree = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hTree = GetDlgItem(Page(hWizard), 247)) != nullptr; }));
+  EXPECT_EQ(HelpOnFocusedControl(hTree, "context-help-wizard"), Topic(1000));
+  PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hWizard));
+
+  // The property sheet of the shortcut: the name box of its General page (2012, topic 1010).
+  ASSERT_TRUE(e2e::Activate(m_hMain));
+  // The first item focused (Home), then File > Properties.
+  ASSERT_TRUE(e2e::PressKey(VK_HOME));
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    return (e2e::ListViewItemState(FindWindowExA(m_hMain, nullptr, "SysListView32", nullptr), 0, LVIS_FOCUSED) &
+            LVIS_FOCUSED) != 0;
+  }));
+  ASSERT_TRUE(e2e::PostCommand(m_hMain, 205));
+  HWND hSheet = e2e::WaitForWindow("#32770", "Notepad", e2e::kDefaultTimeoutMs, m_program.Pid(), true);
+  ASSERT_NE(hSheet, nullptr);
+  HWND hName = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hName = GetDlgItem(Page(hSheet), 2012)) != nullptr; }));
+  EXPECT_EQ(HelpOnFocusedControl(hName), Topic(1010));
+
+  // The Keys page's "More Info" link has no topic (-1): neither a menu nor a popup.
+  PostMessageA(hSheet, PSM_SETCURSEL, 1, 0);
+  HWND hMoreInfo = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hMoreInfo = GetDlgItem(Page(hSheet), 2003)) != nullptr; }));
+  ASSERT_TRUE(e2e::Activate(hSheet));
+  ASSERT_TRUE(ClickAt(CentreOf(hMoreInfo), true));
+  ASSERT_TRUE(e2e::SendWithTimeout(hSheet, WM_NULL, 0, 0));
+  Sleep(300);  // a menu would be up by now
+  for (HWND h : e2e::FindTopWindows("#32768", nullptr, m_program.Pid())) EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_TRUE(VisibleTooltipsOf(m_program.Pid()).empty());
+
+  // The Change Icon dialog from the General page: the icon list (1031, topic 1015).
+  PostMessageA(hSheet, PSM_SETCURSEL, 0, 0);
+  HWND hGeneral = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hGeneral = Page(hSheet)) != nullptr && GetDlgItem(hGeneral, 2015) != nullptr; }));
+  PostMessageA(GetDlgItem(hGeneral, 2015), BM_CLICK, 0, 0);
+  HWND hChangeIcon = e2e::WaitForWindow("#32770", "Change Icon", e2e::kDefaultTimeoutMs, m_program.Pid());
+  ASSERT_NE(hChangeIcon, nullptr);
+  HWND hList = GetDlgItem(hChangeIcon, 1031);
+  ASSERT_NE(hList, nullptr);
+  EXPECT_EQ(HelpOnFocusedControl(hList, "context-help-change-icon"), Topic(1015));
+  // Its OK button has the shared topic of OK (1, topic 1020).
+  EXPECT_EQ(HelpOnFocusedControl(GetDlgItem(hChangeIcon, IDOK)), Topic(1020));
+  PostMessageA(hChangeIcon, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hChangeIcon));
+  PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
 }
 
 }  // namespace
