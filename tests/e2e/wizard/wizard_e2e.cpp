@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "settings/psheet.h"
 #include "settings/settings.h"
 #include "store/win/records_seam.h"
 
@@ -255,6 +256,7 @@ TEST_F(WizardTest, DefaultNameAndIconFollowTheSettingsUntilTheUserEditsThem) {
   SetWindowTextA(GetDlgItem(hSettings, kProgramBox), beta.c_str());
   ASSERT_TRUE(ForwardToNamePage(hWizard));
   EXPECT_EQ(TextOfControl(hName, 2012), "Start Beta");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hName, 2016)));  // the icon is the proposal too
 
   // Edited: the user's name stays, and "Default Name" offers the proposal back.
   SetWindowTextA(GetDlgItem(hName, 2012), "My tool");
@@ -276,6 +278,9 @@ TEST_F(WizardTest, DefaultNameAndIconFollowTheSettingsUntilTheUserEditsThem) {
   SetWindowTextA(GetDlgItem(hFolder, kFolderBox), "C:\\windows");
   ASSERT_TRUE(ForwardToNamePage(hWizard));
   EXPECT_EQ(TextOfControl(hName, 2012), "Open windows");  // the folder as typed
+  // An Open Folder shortcut's icon: the program's own icon 138.
+  EXPECT_STREQ(g_lpstRecordToEdit->szIconFile, "");
+  EXPECT_EQ(g_lpstRecordToEdit->iIconIndex, -138);
   CloseSheet(hWizard);
 }
 

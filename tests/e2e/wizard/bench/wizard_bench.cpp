@@ -1,0 +1,205 @@
+// Benchmark of the wizard and the property sheet of tavrin.exe against a bare program with the
+// same pages' controls (bare_sheet.cpp), both beside the real tavrexec.exe, on data files of
+// 10 and 10,000 shortcuts. A benchmark, not a test: it prints a table. For each program and
+// size, each run times, from the key press to the program's thread waiting for input again:
+//   new      Ctrl+N until the wizard shows the Action page
+//   finish   Finish until the new item is in the list (the executor has reloaded: the
+//            programs tell it with a sent message, which returns when it has)
+//   sheet    Alt+Enter until the property sheet shows its first page
+//   ok       OK (after a change of the name) until the sheet has gone, the executor reloaded
+// Run it under Wine with run.sh; arguments: the shortcut counts, and -rN for N runs (default 5,
+// the median is shown).
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "datafile_builder.h"
+#include "driver.h"
+#include "store/actiondata.h"
+#include "store/actiontypes.h"
+#include "store/filename.h"
+
+namespace {
+
+constexpr char kExecutorWindow[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
+constexpr char kTavrinClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
+constexpr char kBareClass[] = "TavrinBareSheet";
+constexpr char kWizardTitle[] = "Keyboard Shortcut Wizard";
+int gs_iRuns = 5;
+
+struct Timer {
+  LARGE_INTEGER liStart{};
+  Timer() { QueryPerformanceCounter(&liStart); }
+  double Ms() const {
+    LARGE_INTEGER liNow{};
+    LARGE_INTEGER liFrequency{};
+    QueryPerformanceCounter(&liNow);
+    QueryPerformanceFrequency(&liFrequency);
+    return 1000.0 * static_cast<double>(liNow.QuadPart - liStart.QuadPart) / static_cast<double>(liFrequency.QuadPart);
+  }
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+HWND CurrentPage(HWND hSheet) {
+  LRESULT lPage = 0;
+  e2e::SendWithTimeout(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0, &lPage);
+  return reinterpret_cast<HWND>(lPage);
+}
+
+bool WaitForPage(HWND hSheet, int id) {
+  return e2e::WaitUntil([&] {
+    HWND hPage = CurrentPage(hSheet);
+    return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
+  }, 30000);
+}
+
+int ItemCount(HWND hList) {
+  LRESULT lCount = 0;
+  e2e::SendWithTimeout(hList, LVM_GETITEMCOUNT, 0, 0, &lCount);
+  return static_cast<int>(lCount);
+}
+
+std::vector<std::uint8_t> DataFile(int count) {
+  std::vector<TestRecord> records;
+  for (int i = 0; i < count; ++i) {
+    TestRecord stRecord;
+    stRecord.name = "Shortcut " + std::to_string(i);
+    stRecord.modifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+    stRecord.virtualKey = static_cast<std::uint32_t>(VK_F1 + i % 24);
+    stRecord.type = GUID_STARTPROGRAM;
+    stRecord.actionData = EncodeStartProgram(0, "C:\\windows\\notepad.exe", "");
+    records.push_back(stRecord);
+  }
+  return BuildDataFile(records);
+}
+
+struct Steps {
+  std::vector<double> create, finish, sheet, ok;
+};
+
+// One program, one size: its runs appended to `steps`. False when the program did not do
+// what a run expects (the table then shows what was measured before).
+bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
+  const std::string folder = e2e::MakeFreshFolder(std::string("wizard.bench.") + (bTavrin ? "tavrin." : "bare.") +
+                                                  std::to_string(count));
+  if (!e2e::CopyProductFiles({"tavrin.exe", "tavrexec.exe"}, folder)) return false;
+  CopyFileA((e2e::TestFolder() + "wizard\\bare_sheet.exe").c_str(), (folder + "bare_sheet.exe").c_str(), FALSE);
+  char szUser[257] = {};
+  DWORD cchUser = sizeof(szUser);
+  GetUserNameA(szUser, &cchUser);
+  char szData[MAX_PATH] = {};
+  if (!MakeDataFilePath((folder + "tavrin.exe").c_str(), szUser, szData, sizeof(szData))) return false;
+  const std::vector<std::uint8_t> bytes = DataFile(count);
+  if (!e2e::WriteFileBytes(szData, std::string(bytes.begin(), bytes.end()))) return false;
+
+  e2e::Process executor;
+  if (!executor.Start(folder + "tavrexec.exe", "", folder)) return false;
+  if (!e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, 60000, executor.Pid())) return false;
+  e2e::Process program;
+  const bool bStarted = bTavrin ? program.Start(folder + "tavrin.exe", "", folder)
+                                : program.Start(folder + "bare_sheet.exe", std::string("\"") + szData + "\"", folder);
+  HWND hMain = bStarted ? e2e::WaitForWindow(bTavrin ? kTavrinClass : kBareClass, nullptr, 120000, program.Pid()) : nullptr;
+  bool bOk = hMain && program.WaitForIdle(120000);
+  HWND hList = bOk ? e2e::FindChild(hMain, WC_LISTVIEWA) : nullptr;
+  bOk = bOk && hList;
+  for (int iRun = 0; bOk && iRun < gs_iRuns; ++iRun) {
+    bOk = false;
+    if (!e2e::Activate(hMain)) break;
+    const int nItems = ItemCount(hList);
+    Timer stNew;
+    e2e::PressKeys({VK_CONTROL, 'N'});
+    HWND hWizard = e2e::WaitForWindow("#32770", kWizardTitle, 30000, program.Pid());
+    if (!hWizard || !WaitForPage(hWizard, 247) || !program.WaitForIdle(30000)) break;
+    lpSteps->create.push_back(stNew.Ms());
+    // Start Program, the program, the keys as proposed, the name as proposed.
+    e2e::PressKey(VK_END);
+    e2e::PressKey(VK_RIGHT);
+    e2e::PressKey(VK_END);
+    e2e::PressKey(VK_RETURN);
+    if (!WaitForPage(hWizard, 3901)) break;
+    HWND hSettings = CurrentPage(hWizard);
+    e2e::SetText(GetDlgItem(hSettings, 3901), "C:\\windows\\notepad.exe");
+    PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    if (!WaitForPage(hWizard, 2001)) break;
+    // A combination of its own per run: the one proposed belongs to the last run's shortcut.
+    e2e::PressKeys({VK_CONTROL, VK_MENU, static_cast<WORD>('A' + iRun)});
+    program.WaitForIdle(30000);
+    PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    if (!WaitForPage(hWizard, 2012) || !program.WaitForIdle(30000)) break;
+    Sleep(200);
+    Timer stFinish;
+    PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+    PostMessageA(hWizard, WM_NULL, 0, 0);
+    if (!e2e::WaitUntil([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !program.WaitForIdle(30000)) break;
+    lpSteps->finish.push_back(stFinish.Ms());
+
+    if (!e2e::Activate(hMain)) break;
+    Timer stSheet;
+    e2e::PressKeys({VK_MENU, VK_RETURN});
+    HWND hSheet = e2e::WaitForWindow("#32770", "Notepad", 30000, program.Pid(), true);
+    if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) break;
+    lpSteps->sheet.push_back(stSheet.Ms());
+    e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad " + std::to_string(iRun));
+    program.WaitForIdle(30000);
+    Sleep(200);
+    Timer stOk;
+    PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    PostMessageA(hSheet, WM_NULL, 0, 0);
+    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) break;
+    lpSteps->ok.push_back(stOk.Ms());
+    bOk = true;
+  }
+  if (hMain) PostMessageA(hMain, WM_CLOSE, 0, 0);
+  if (!program.WaitForExit(30000)) program.Terminate();
+  HWND hExecutor = FindWindowA(kExecutorWindow, kExecutorWindow);
+  if (hExecutor) PostMessageA(hExecutor, WM_CLOSE, 0, 0);
+  if (!executor.WaitForExit(30000)) executor.Terminate();
+  return bOk;
+}
+
+void PrintRow(const char* lpszStep, int count, const std::vector<double>& tavrin, const std::vector<double>& bare) {
+  const double t = Median(tavrin);
+  const double b = Median(bare);
+  std::printf("%-8s %7d %12.1f %12.1f %8.2f\n", lpszStep, count, t, b, b > 0 ? t / b : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] == 'r') {
+      gs_iRuns = std::max(1, std::atoi(argv[i] + 2));
+    } else {
+      counts.push_back(std::atoi(argv[i]));
+    }
+  }
+  if (counts.empty()) counts = {10, 10000};
+  std::printf("Wizard and property sheet, tavrin.exe against a bare program with the same pages (median of %d runs,"
+              " ms)\n",
+              gs_iRuns);
+  std::printf("%-8s %7s %12s %12s %8s\n", "step", "records", "tavrin", "bare", "ratio");
+  for (int count : counts) {
+    Steps stTavrin;
+    Steps stBare;
+    if (!RunProgram(true, count, &stTavrin)) std::printf("note: tavrin.exe did not finish every run at %d\n", count);
+    if (!RunProgram(false, count, &stBare)) std::printf("note: the bare program did not finish every run at %d\n", count);
+    PrintRow("new", count, stTavrin.create, stBare.create);
+    PrintRow("finish", count, stTavrin.finish, stBare.finish);
+    PrintRow("sheet", count, stTavrin.sheet, stBare.sheet);
+    PrintRow("ok", count, stTavrin.ok, stBare.ok);
+    std::fflush(stdout);
+  }
+  return 0;
+}
