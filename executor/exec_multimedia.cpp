@@ -64,9 +64,10 @@ bool OpenCDAudioDevice() noexcept {
   (void)SendCDCommand(MCI_SET, MCI_SET_TIME_FORMAT, &set);
   MCI_STATUS_PARMS status = {};
   status.dwItem = MCI_STATUS_NUMBER_OF_TRACKS;
-  if (SendCDCommand(MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status) == 0) {
-    gs_dwNumberOfCDTracks = static_cast<DWORD>(status.dwReturn);
-  }
+  // A disc whose tracks cannot be counted has no next track; the count of the disc of an
+  // earlier open does not carry over to it.
+  gs_dwNumberOfCDTracks =
+      SendCDCommand(MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status) == 0 ? static_cast<DWORD>(status.dwReturn) : 0;
   return true;
 }
 

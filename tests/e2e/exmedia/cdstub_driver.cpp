@@ -9,7 +9,9 @@
 //   pause | stop | close
 // The door's state outlives the driver (which is unloaded on every close) in "<dll>.door",
 // which exists while the door is open. Opening a closed door takes 400 ms, like a drive's
-// tray; a door already open answers at once.
+// tray; a door already open answers at once. While "<dll>.notoc" exists the disc's table of
+// contents cannot be read: asking for the number of tracks fails (logged as
+// "status item=3 wait=<0|1> -> error"); the position is still answered.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -58,11 +60,13 @@ void Log(const char* format, ...) {
   ::CloseHandle(h);
 }
 
-bool IsDoorOpen() {
+bool ExistsBeside(const char* extension) {
   char path[MAX_PATH + 8];
-  PathBeside(".door", path, sizeof path);
+  PathBeside(extension, path, sizeof path);
   return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
+
+bool IsDoorOpen() { return ExistsBeside(".door"); }
 
 void SetDoorOpen(bool open) {
   char path[MAX_PATH + 8];
@@ -96,6 +100,10 @@ LRESULT Status(LPARAM flags, MCI_STATUS_PARMS* parms) {
   if (parms == nullptr || (flags & MCI_STATUS_ITEM) == 0) return MCIERR_MISSING_PARAMETER;
   switch (parms->dwItem) {
     case MCI_STATUS_NUMBER_OF_TRACKS:
+      if (ExistsBeside(".notoc")) {
+        Log("status item=%lu wait=%d -> error", parms->dwItem, Wait(flags));
+        return MCIERR_HARDWARE;
+      }
       parms->dwReturn = kTracks;
       break;
     case MCI_STATUS_MODE:

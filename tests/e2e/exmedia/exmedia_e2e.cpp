@@ -232,6 +232,18 @@ TEST_F(CDDriverTest, PlayNextPreviousPauseStopThroughTheDevice) {
   PressAndExpect(kStop, {"stop", "close"});
 }
 
+TEST_F(CDDriverTest, ADiscWhoseTracksCannotBeCountedHasNoNextTrack) {
+  StartWith(GUID_CDAUDIO, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  PressAndExpect(kPlay, Then(kOpened, {"play flags=0x0 from=0x0"}));  // a disc of 3 tracks
+  PressAndExpect(kStop, {"stop", "close"});
+  // Another disc, whose table of contents cannot be read: the count of the first one is gone.
+  ASSERT_TRUE(e2e::WriteFileBytes(m_folder + "tavrin_cdstub.notoc", ""));
+  PressAndExpect(kPlay, {"open flags=0x3000 type=516", "set timeformat=10", "status item=3 wait=1 -> error",
+                         "play flags=0x0 from=0x0"});
+  PressAndExpect(kNext, {PositionOnTrack(1)});  // no track is known to follow: nothing played
+  PressAndExpect(kStop, {"stop", "close"});
+}
+
 TEST_F(CDDriverTest, EjectCommandsOpenAndCloseTheDoorAndTheDevice) {
   StartWith(GUID_CDAUDIO, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   // A closed door takes longer than 200 ms to open: the toggle leaves it open.

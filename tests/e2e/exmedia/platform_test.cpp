@@ -153,7 +153,8 @@ TEST_F(PlatformTest, VideoModeBeyondTheEnumerationChangesNothing) {
 
 TEST_F(PlatformTest, ScreenSaverStartsAfterItsDelayInHundredthsOfASecond) {
   const std::uintptr_t desktop = reinterpret_cast<std::uintptr_t>(GetDesktopWindow());
-  for (const std::uint32_t delay : {0u, 200u}) {
+  // 0x100 is a delay of 0: readers take bits 0-7.
+  for (const std::uint32_t delay : {0u, 0x100u, 200u}) {
     gs_calls.clear();
     EXPECT_EQ(Invoke(StartScreenSaver_Execute, delay), 1u);
     ASSERT_EQ(gs_calls.size(), 1u);
@@ -163,8 +164,8 @@ TEST_F(PlatformTest, ScreenSaverStartsAfterItsDelayInHundredthsOfASecond) {
     EXPECT_EQ(call.b, static_cast<std::uintptr_t>(WM_SYSCOMMAND));
     EXPECT_EQ(call.c, static_cast<std::uintptr_t>(SC_SCREENSAVE));
     EXPECT_EQ(call.d, 0u);
-    if (delay == 0) {
-      EXPECT_LT(call.msSinceStart, 2000.0);
+    if ((delay & 0xFF) == 0) {
+      EXPECT_LT(call.msSinceStart, 2000.0) << delay;
     } else {
       EXPECT_GE(call.msSinceStart, 1990.0) << "200 hundredths are 2 seconds";
     }
@@ -418,8 +419,12 @@ TEST_F(MixerTest, MicrophoneWithoutItsLineChangesNothing) {
   mixerClose(hMixer);
   if (lineResult == 0) GTEST_SKIP() << "this mixer has a microphone line";
   mute.Set(0);
-  for (const std::uint32_t command : {0u, 1u, 2u, 0u}) EXPECT_EQ(Invoke(MicOnOff_Execute, command), 1u);
-  EXPECT_EQ(mute.Get(), 0u) << "the speakers are not the microphone";
+  // Checked after every command: a toggle, a clear, a set and a toggle on the speakers would
+  // end where they started.
+  for (const std::uint32_t command : {0u, 1u, 2u, 0u}) {
+    EXPECT_EQ(Invoke(MicOnOff_Execute, command), 1u);
+    EXPECT_EQ(mute.Get(), 0u) << "command " << command << ": the speakers are not the microphone";
+  }
 }
 
 // Without a sound server Wine has no mixer: every mixer action does nothing and returns.
