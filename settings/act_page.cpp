@@ -205,13 +205,7 @@ INT_PTR CALLBACK ActionPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPar
       return TRUE;
     }
     case WM_HELP:
-      ShowContextHelp(static_cast<HWND>(reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle));
-      SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, TRUE);
-      return TRUE;
-    case WM_CONTEXTMENU:
-      ShowContextHelpMenu(reinterpret_cast<HWND>(wParam));
-      SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
-      return TRUE;
+    case WM_CONTEXTMENU: return AnswerHelpMessage(hDlg, uMsg, wParam, lParam) ? TRUE : FALSE;
     case WM_SYSCOLORCHANGE:
       if (gs_hTreeView) SendMessageA(gs_hTreeView, uMsg, wParam, lParam);
       return FALSE;

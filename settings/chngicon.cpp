@@ -278,11 +278,7 @@ INT_PTR CALLBACK ChangeIconDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
       ResizeDialogControls(hDlg);
       return Reply(hDlg, 0);
     case WM_HELP:
-      ShowContextHelp(static_cast<HWND>(reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle));
-      return Reply(hDlg, TRUE);
-    case WM_CONTEXTMENU:
-      ShowContextHelpMenu(reinterpret_cast<HWND>(wParam));
-      return Reply(hDlg, 0);
+    case WM_CONTEXTMENU: return AnswerHelpMessage(hDlg, uMsg, wParam, lParam) ? TRUE : FALSE;
     case WM_DESTROY:
       DeleteIconList(GetDlgItem(hDlg, IDC_ICONLIST));
       return Reply(hDlg, 0);

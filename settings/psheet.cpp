@@ -233,6 +233,20 @@ int MoveControl(HWND hDlg, int nId, int dx, int dy, int dwidth, int dheight) {
   return 1;
 }
 
+bool AnswerHelpMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_HELP) {
+    ShowContextHelp(static_cast<HWND>(reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle));
+    SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, TRUE);
+    return true;
+  }
+  if (uMsg == WM_CONTEXTMENU) {
+    ShowContextHelpMenu(reinterpret_cast<HWND>(wParam));
+    SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
+    return true;
+  }
+  return false;
+}
+
 void MovePageControlsForHost(HWND hPage) {
   if (!g_bIsWizard) {
     MoveAllControls(hPage, kSheetShiftX, kSheetShiftY);

@@ -62,6 +62,10 @@ int ChooseActionType(HWND hWizard, int nActionType);
 // The wizard's Finish: appends the working copy to the data file while the wizard is still
 // open. 0 when the file could not take it (the store has told the user); the wizard stays.
 int AppendWizardRecord();
+// WM_HELP and WM_CONTEXTMENU of the host's own pages and dialogs: the context help of the
+// control, with the reply stored (TRUE for WM_HELP, 0 for the menu). True when the message was
+// one of the two.
+bool AnswerHelpMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // A page's WM_INITDIALOG layout: moved for the property sheet, or for the wizard of common
 // controls older than 4.71; unchanged in the wizard-97.
 void MovePageControlsForHost(HWND hPage);

@@ -9,11 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)
 build=$(cd "${1:-$root/build/windows-x64}" && pwd)
 shift || true
 cmake --build "$build" --target wizard_bench tavrin_e2e_anchor >/dev/null
-state=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-bench.XXXXXX")
-export TAVRIN_E2E_STATE=$state
-harness=$root/tests/e2e/harness.sh
-trap '"$harness" down >/dev/null 2>&1 || true; rm -rf "$state"' EXIT
-"$harness" up "$build" >/dev/null 2>&1
-# shellcheck source=/dev/null
-source "$state/env"
+# shellcheck source=../../../../scripts/wine-session.sh
+source "$root/scripts/wine-session.sh"
+wine_session_up "$root" "$build" tavrin-wizard-bench
 "$W" "$build/tests/wizard_bench.exe" "$@" | tr -d '\r'
