@@ -525,19 +525,14 @@ int DeleteShortcut() {
   if (iSelected == 0 || numbers.empty()) return 1;
   if (!ConfirmDelete(iSelected, static_cast<LPARAM>(numbers.front()))) return 1;
 
-  // The records go first, from the highest number down, so that the numbers of those still
-  // to go stay valid and each deletion moves the least of the file. When the file cannot be
-  // changed (the store has told the user), the deletion stops there: the list then loses
-  // exactly the items whose records went, and the executor is told once about what changed.
+  // The records go first, all of them as one change of the file. When the file cannot be
+  // changed (the store has told the user), it is as it was: so is the list, and the executor
+  // has nothing to reload. Otherwise the list loses exactly those items, and the executor is
+  // told once.
   std::sort(numbers.begin(), numbers.end(), [](DWORD a, DWORD b) { return a > b; });
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  std::vector<DWORD> deleted;
-  for (DWORD dwRecord : numbers) {
-    HOTKEY_RECORD* lpRecord = GetRecordByNumber(dwRecord);
-    if (!lpRecord || !DeleteRecord(lpRecord)) break;
-    deleted.push_back(dwRecord);
-  }
-  if (deleted.empty()) return 1;
+  if (DeleteRecords(numbers.data(), static_cast<DWORD>(numbers.size())) == 0) return 1;
+  const std::vector<DWORD>& deleted = numbers;
   // Many items go: the list is hidden meanwhile (a visible list scrolls its rows up at each
   // deletion, drawing off or not, which under Wine costs milliseconds per item) and its item
   // notifications are held back; the status bar and the toolbar are brought up to date once.

@@ -535,54 +535,52 @@ TEST_F(SettingsTest, DeletingThreeAsksOnceAndKeepsNumbersEqualToRecords) {
   EXPECT_EQ(SendMessageA(g_hToolbar, TB_GETSTATE, IDC_PROPERTIES, 0) & TBSTATE_ENABLED, 0);
 }
 
-// The file cannot be changed part of the way through (a full disk): what was deleted is gone
-// from the file and the list alike, the rest stays in both, and the executor is told once.
+// The file cannot be changed (a full disk): the deletion is one change, so the file, the list
+// and the selection stay as they were, and the executor has nothing to reload.
 namespace {
-int gs_iEndOfFileCalls = 0;
-BOOL WINAPI FullDiskAfterOneChange(HANDLE hFile) {
-  if (++gs_iEndOfFileCalls > 1) {
-    SetLastError(ERROR_DISK_FULL);
-    return FALSE;
-  }
-  return SetEndOfFile(hFile);
+BOOL WINAPI FullDisk(HANDLE) {
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
 }
-int WINAPI NoMessageBox(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
+int gs_iMessages = 0;
+int WINAPI CountedMessageBox(HWND, LPCSTR, LPCSTR, UINT) {
+  ++gs_iMessages;
+  return IDOK;
+}
 }  // namespace
 
-TEST_F(SettingsTest, DeletionThatFailsPartWayLeavesFileListAndExecutorInStep) {
+TEST_F(SettingsTest, DeletionTheFileRefusesLeavesFileListAndExecutorAsTheyWere) {
   StubExecutor executor;
   ASSERT_TRUE(executor.Ok());
   StartWith(Numbered(6));
   m_program.Command(IDC_SORTBYNAME);
   m_program.Command(IDC_REVERSESORT);
+  const std::vector<LPARAM> order = m_program.Order();
   m_program.Select({m_program.ItemOfRecord(1), m_program.ItemOfRecord(3), m_program.ItemOfRecord(5)});
   const RecordStoreCalls stSaved = g_stRecordStoreCalls;
-  gs_iEndOfFileCalls = 0;
-  g_stRecordStoreCalls.pfnSetEndOfFile = FullDiskAfterOneChange;
-  g_stRecordStoreCalls.pfnMessageBoxA = NoMessageBox;
+  gs_iMessages = 0;
+  g_stRecordStoreCalls.pfnSetEndOfFile = FullDisk;
+  g_stRecordStoreCalls.pfnMessageBoxA = CountedMessageBox;
   m_program.PostCommand(IDC_DELETESHORTCUT);
   HWND hBox = settings_test::WaitForDialog("Confirm Shortcut Delete");
   ASSERT_NE(hBox, nullptr);
   settings_test::AnswerDialog(hBox, IDYES);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return executor.Reloads() == 1; }));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return settings_test::WaitForDialog("Confirm Shortcut Delete", 1) == nullptr; }));
   SendMessageA(m_program.Main(), WM_NULL, 0, 0);
   g_stRecordStoreCalls = stSaved;
+  EXPECT_EQ(gs_iMessages, 1) << "the user is told once";
   const auto records = FileRecords();
-  EXPECT_LT(records.size(), 6u);
-  EXPECT_GT(records.size(), 3u) << "the failure came part way";
-  ASSERT_EQ(static_cast<std::size_t>(m_program.ItemCount()), records.size());
+  ASSERT_EQ(records.size(), 6u);
+  ASSERT_EQ(m_program.ItemCount(), 6);
+  EXPECT_EQ(m_program.Order(), order);
   for (int i = 0; i < m_program.ItemCount(); ++i) {
     const LPARAM lRecord = m_program.ItemParam(i);
     EXPECT_EQ(m_program.ItemImage(i), lRecord);
     EXPECT_EQ(m_program.ItemText(i, 0), records.at(static_cast<std::size_t>(lRecord)).name);
   }
-  EXPECT_EQ(executor.CountsSeen(), (std::vector<std::size_t>{records.size()}));
-  // The shortcuts that are left stay selected, and the status bar says so.
-  const auto iLeft = static_cast<int>(3 - (6 - records.size()));
-  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), iLeft);
-  if (iLeft > 1) {
-    EXPECT_EQ(m_program.StatusText(0), std::to_string(iLeft) + " shortcuts selected");
-  }
+  EXPECT_EQ(executor.Reloads(), 0);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 3);
+  EXPECT_EQ(m_program.StatusText(0), "3 shortcuts selected");
 }
 
 TEST_F(SettingsTest, AnsweringNoDeletesNothing) {
