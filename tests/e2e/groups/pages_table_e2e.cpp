@@ -161,6 +161,8 @@ std::vector<PageCase> Cases() {
       {"VolumeControlLower", "Volume Control", 3651, true, {}, {Select(3651, 1)}, Value(2561), "Lower Volume",
        "Lower Volume", -124, {{3651, "Lower Volume"}, {3652, "10"}, {3653, "10%"}}, false, {Track(3652, 0)},
        Value(1)},
+      {"VolumeControlRaise20", "Volume Control", 3651, true, {}, {Track(3652, 20)}, Value(0x1400), "Raise Volume",
+       "Raise Volume", -124, {{3651, "Raise Volume"}, {3652, "20"}, {3653, "20%"}}, false, {}, {}},
       {"WinampControl", "Winamp Control", 3751, true, {{3751, "Play/Pause"}}, {Select(3751, 6)}, Value(6),
        "Winamp - Stop With Fadeout", "Winamp - Stop With Fadeout", -126, {{3751, "Stop With Fadeout"}}, false,
        {Select(3751, 9)}, Value(9)},
