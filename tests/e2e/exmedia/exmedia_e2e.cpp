@@ -359,6 +359,18 @@ TEST_F(ExMediaTest, ControlPanelRunsControlExeWithEachApplicationsArgument) {
     seen.push_back(expected[values[i] & 0xFF]);
     EXPECT_EQ(executor_test::RecordedCommandLines(log), seen);
   }
+  // Each in a normal window: STARTF_USESHOWWINDOW with SW_SHOWNORMAL.
+  std::string text;
+  ASSERT_TRUE(e2e::ReadFileBytes(log, &text));
+  std::size_t starts = 0;
+  for (std::size_t pos = 0; (pos = text.find("startflags=", pos)) != std::string::npos; ++starts) {
+    const std::size_t end = text.find("[end]", pos);
+    const std::string entry = text.substr(pos, end - pos);
+    EXPECT_NE(entry.find("startflags=0x1\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nshow=1\n"), std::string::npos) << entry;
+    pos = end;
+  }
+  EXPECT_EQ(starts, seen.size());
 }
 
 }  // namespace
