@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "actions/tools_handle.h"
 #include "action_value.h"
 #include "execute.h"
 #include "store/actiondata.h"
@@ -204,15 +205,20 @@ DWORD ExecuteCDThroughMCI(std::uint32_t dwCommand) noexcept {
 
 // ---- mixer ---------------------------------------------------------------------------
 
+struct MixerHandleTraits {
+  static HMIXER Invalid() noexcept { return nullptr; }
+  static void Close(HMIXER h) noexcept { (void)::mixerClose(h); }
+};
+using UniqueMixer = UniqueHandle<HMIXER, MixerHandleTraits>;
+
 // One control of a line of the first mixer, open for one press. Without a mixer, the line
 // or the control, reading gives 0 and writing does nothing.
 class MixerControl {
  public:
   MixerControl(DWORD dwComponentType, DWORD dwControlType) noexcept {
-    if (::mixerOpen(&m_hMixer, 0, 0, 0, 0) != MMSYSERR_NOERROR) {
-      m_hMixer = nullptr;
-      return;
-    }
+    HMIXER hMixer = nullptr;
+    if (::mixerOpen(&hMixer, 0, 0, 0, 0) != MMSYSERR_NOERROR) return;
+    m_hMixer.Reset(hMixer);
     MIXERLINEA line = {};
     line.cbStruct = sizeof line;
     line.dwComponentType = dwComponentType;
@@ -235,11 +241,6 @@ class MixerControl {
     m_dwControlID = control.dwControlID;
     m_bFound = true;
   }
-  ~MixerControl() {
-    if (m_hMixer != nullptr) ::mixerClose(m_hMixer);
-  }
-  MixerControl(const MixerControl&) = delete;
-  MixerControl& operator=(const MixerControl&) = delete;
 
   // Mute is a MIXERCONTROLDETAILS_BOOLEAN and volume a MIXERCONTROLDETAILS_UNSIGNED: both
   // are one 32-bit value, and one channel sets every channel alike.
@@ -261,7 +262,7 @@ class MixerControl {
   }
 
  private:
-  [[nodiscard]] HMIXEROBJ Object() const noexcept { return reinterpret_cast<HMIXEROBJ>(m_hMixer); }
+  [[nodiscard]] HMIXEROBJ Object() const noexcept { return reinterpret_cast<HMIXEROBJ>(m_hMixer.Get()); }
   [[nodiscard]] MIXERCONTROLDETAILS Details(DWORD* lpValue) const noexcept {
     MIXERCONTROLDETAILS details = {};
     details.cbStruct = sizeof details;
@@ -273,7 +274,7 @@ class MixerControl {
     return details;
   }
 
-  HMIXER m_hMixer = nullptr;
+  UniqueMixer m_hMixer;
   DWORD m_dwControlID = 0;
   bool m_bFound = false;
 };
