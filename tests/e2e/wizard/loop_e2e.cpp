@@ -9,6 +9,8 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,27 +77,69 @@ POINT CenterOf(HWND hWnd) {
   return POINT{rc.right / 2, rc.bottom / 2};
 }
 
-// Clicks tab `index` of a property sheet of another process: its rectangle is read there.
-bool ClickTab(HWND hSheet, int index) {
-  HWND hTab = e2e::FindChild(hSheet, WC_TABCONTROLA);
-  if (!hTab) return false;
+// A rectangle that a control of another process writes for a message (TCM_GETITEMRECT,
+// TVM_GETITEMRECT): `rc` goes there first, as some of these messages read it.
+bool RemoteRect(HWND hControl, UINT uMsg, WPARAM wParam, RECT* lprc) {
   DWORD dwPid = 0;
-  GetWindowThreadProcessId(hTab, &dwPid);
+  GetWindowThreadProcessId(hControl, &dwPid);
   HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwPid);
   if (!hProcess) return false;
   void* lpRemote = VirtualAllocEx(hProcess, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  RECT rc{};
   bool bOk = false;
-  if (lpRemote) {
+  if (lpRemote && WriteProcessMemory(hProcess, lpRemote, lprc, sizeof(RECT), nullptr)) {
     LRESULT lResult = 0;
-    bOk = e2e::SendWithTimeout(hTab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(lpRemote),
-                               &lResult) &&
-          lResult && ReadProcessMemory(hProcess, lpRemote, &rc, sizeof(rc), nullptr);
-    VirtualFreeEx(hProcess, lpRemote, 0, MEM_RELEASE);
+    bOk = e2e::SendWithTimeout(hControl, uMsg, wParam, reinterpret_cast<LPARAM>(lpRemote), &lResult) && lResult &&
+          ReadProcessMemory(hProcess, lpRemote, lprc, sizeof(RECT), nullptr);
   }
+  if (lpRemote) VirtualFreeEx(hProcess, lpRemote, 0, MEM_RELEASE);
   CloseHandle(hProcess);
-  if (!bOk) return false;
+  return bOk;
+}
+
+// Clicks tab `index` of a property sheet of another process.
+bool ClickTab(HWND hSheet, int index) {
+  HWND hTab = e2e::FindChild(hSheet, WC_TABCONTROLA);
+  RECT rc{};
+  if (!hTab || !RemoteRect(hTab, TCM_GETITEMRECT, static_cast<WPARAM>(index), &rc)) return false;
   return ClickAt(hTab, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+// Clicks tab `index` until the page with control `id` shows (a click now and then goes
+// astray in the shared desktop); the page, or null.
+HWND SwitchTab(HWND hSheet, int index, int id) {
+  for (int nTry = 0; nTry < 3; ++nTry) {
+    if (!ClickTab(hSheet, index)) return nullptr;
+    HWND hPage = nullptr;
+    if (e2e::WaitUntil([&] {
+          hPage = CurrentPage(hSheet);
+          return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
+        }, 2000)) {
+      return hPage;
+    }
+  }
+  return nullptr;
+}
+
+// A real double click (SendInput) on the label of a tree item of another process.
+bool DoubleClickTreeItem(HWND hTree, HTREEITEM hItem) {
+  RECT rc{};
+  std::memcpy(&rc, &hItem, sizeof(hItem));  // TVM_GETITEMRECT takes the item in the rectangle
+  if (!RemoteRect(hTree, TVM_GETITEMRECT, TRUE, &rc)) return false;
+  POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  ClientToScreen(hTree, &pt);
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  const int cy = GetSystemMetrics(SM_CYSCREEN);
+  INPUT arrInput[5] = {};
+  arrInput[0].type = INPUT_MOUSE;
+  arrInput[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
+  arrInput[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
+  arrInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  const DWORD arrFlags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+  for (int i = 0; i < 4; ++i) {
+    arrInput[i + 1].type = INPUT_MOUSE;
+    arrInput[i + 1].mi.dwFlags = arrFlags[i];
+  }
+  return SendInput(5, arrInput, sizeof(INPUT)) == 5;
 }
 
 void Shot(const std::string& name) {
@@ -239,16 +283,14 @@ TEST_F(LoopTest, ANewShortcutWorksAtOnceAndItsChangedKeyAndNameToo) {
   e2e::SetText(GetDlgItem(hGeneral, kNameBox), "Recorder by F8");
   ASSERT_TRUE(e2e::Activate(hSheet));
   // Wine's sheet takes Ctrl+Tab for a plain Tab: the tab is clicked.
-  ASSERT_TRUE(ClickTab(hSheet, 1));
-  HWND hSheetKeys = WaitForPageWith(hSheet, kCaptureBox);
+  HWND hSheetKeys = SwitchTab(hSheet, 1, kCaptureBox);
   ASSERT_TRUE(hSheetKeys);
   ASSERT_TRUE(ClickAt(GetDlgItem(hSheetKeys, kCaptureBox), CenterOf(GetDlgItem(hSheetKeys, kCaptureBox))));
   e2e::PressKeys({VK_CONTROL, VK_MENU, VK_F8});
   ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hSheetKeys, kCaptureBox) == "Ctrl + Alt + F8"; }))
       << e2e::ControlText(hSheetKeys, kCaptureBox);
   Shot("7-sheet-keys");
-  ASSERT_TRUE(ClickTab(hSheet, 2));
-  ASSERT_TRUE(WaitForPageWith(hSheet, kProgramBox));
+  ASSERT_TRUE(SwitchTab(hSheet, 2, kProgramBox));
   Shot("8-sheet-settings");
   PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
   ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
@@ -260,6 +302,40 @@ TEST_F(LoopTest, ANewShortcutWorksAtOnceAndItsChangedKeyAndNameToo) {
   // The old combination is free, the new one starts the recorder.
   EXPECT_EQ(StartsAfterIdlePress(MOD_CONTROL | MOD_ALT, VK_F7), 1u);
   EXPECT_EQ(StartsAfterPress(MOD_CONTROL | MOD_ALT, VK_F8, 2), 2u);
+
+  // ---- the wizard again, the type picked by a double click ----
+  ASSERT_TRUE(e2e::Activate(m_hMain));
+  e2e::PressKeys({VK_CONTROL, 'N'});
+  hWizard = e2e::WaitForWindow("#32770", kWizardTitle, 10000, m_settings.Pid());
+  ASSERT_TRUE(hWizard);
+  HWND hAction = WaitForPageWith(hWizard, 247);
+  ASSERT_TRUE(hAction);
+  HWND hTree = GetDlgItem(hAction, 247);
+  e2e::PressKey(VK_END);
+  e2e::PressKey(VK_RIGHT);  // Windows Shell open: its last type, Start Program, is the last row
+  LRESULT lLast = 0;
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    LRESULT lChild = 1;
+    return e2e::SendWithTimeout(hTree, TVM_GETNEXTITEM, TVGN_LASTVISIBLE, 0, &lLast) && lLast &&
+           e2e::SendWithTimeout(hTree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(lLast), &lChild) &&
+           lChild == 0;  // a type, not a group
+  }, 3000));
+  // Wine now and then takes the second click of a synthesized double click for a single one:
+  // the double click is made again then, as a user would.
+  bool bOnSettings = false;
+  for (int nTry = 0; nTry < 3 && !bOnSettings; ++nTry) {
+    Sleep(GetDoubleClickTime() + 50);
+    ASSERT_TRUE(DoubleClickTreeItem(hTree, reinterpret_cast<HTREEITEM>(lLast)));
+    bOnSettings = e2e::WaitUntil([&] {
+      HWND hPage = CurrentPage(hWizard);
+      return hPage && GetDlgItem(hPage, kProgramBox) && IsWindowVisible(hPage);
+    }, 2000);
+    if (!bOnSettings) std::printf("note: the double click was taken for single clicks; made again\n");
+  }
+  EXPECT_TRUE(bOnSettings);
+  PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hWizard));
+  EXPECT_EQ(e2e::ListViewItemCount(m_hList), 1);
 }
 
 }  // namespace
