@@ -506,6 +506,12 @@ BOOL KeysPage_WM_NOTIFY(HWND hPage, const NMHDR* lpHeader, LONG_PTR* plReply) {
       return TRUE;
     case PSN_WIZNEXT:
       if (!g_bIsWizard) return FALSE;
+      // Next is disabled for a key in use, but the sheet moves on for a pressed Next button
+      // (Enter in the capture box) whether it is enabled or not: stay on the page then.
+      if (gs_uKeyStatus == kStatusInUse) {
+        *plReply = -1;
+        return TRUE;
+      }
       SetHotKeys(g_lpstRecordToEdit, gs_fsModifiers, gs_vk);
       *plReply = 0;
       return TRUE;

@@ -114,13 +114,20 @@ bool SendKey(WORD vk, bool bExtended) {
   return SendInput(2, inputs, sizeof(INPUT)) == 2;
 }
 
-// A left click at a point of the screen.
+// A left click at a point of the screen. The point goes with the click itself: a pointer
+// moved by SetCursorPos alone can be moved back by a motion the display reports late.
 bool ClickAt(int x, int y) {
-  if (!SetCursorPos(x, y)) return false;
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  const int cy = GetSystemMetrics(SM_CYSCREEN);
+  if (cx < 2 || cy < 2) return false;
   INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(x, 65535, cx - 1);
+    input.mi.dy = MulDiv(y, 65535, cy - 1);
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
   return SendInput(2, inputs, sizeof(INPUT)) == 2;
 }
 
@@ -498,6 +505,22 @@ TEST_F(KeysPageTest, TheCaptureBoxTakesPressedCombinations) {
   EXPECT_TRUE(m_host.WaitForPage(2));
   EXPECT_EQ(g_lpstRecordToEdit->uVirtualKey, static_cast<UINT>('Y'));
   EXPECT_EQ(g_lpstRecordToEdit->uModifiers, 0u);
+}
+
+TEST_F(KeysPageTest, EnterInTheCaptureBoxDoesNotTakeAKeyInUseToTheNextPage) {
+  OpenWizard();
+  Choose(MOD_CONTROL | MOD_ALT, "N");
+  ASSERT_EQ(Status(), kInUse);
+  ASSERT_FALSE(m_host.ButtonEnabled(kNext));
+  FocusCaptureBox();
+  ASSERT_TRUE(e2e::PressKey(VK_RETURN));
+  // Keys reach the box in the order pressed: once the next one is shown, Enter has been handled.
+  ASSERT_TRUE(e2e::PressKey('Q'));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Page() != m_host.Page(1) || Capture() == "Q"; })) << Capture();
+  EXPECT_EQ(Page(), m_host.Page(1)) << "a key in use is not taken to the next page";
+  EXPECT_EQ(g_lpstRecordToEdit->uVirtualKey, 0u);
+  EXPECT_EQ(g_lpstRecordToEdit->uModifiers, 0u);
+  EXPECT_TRUE(m_host.ButtonEnabled(kNext)) << "Q alone does not block Next";
 }
 
 TEST_F(KeysPageTest, TheBalloonGoesAtTheNextKeyReleaseAndEnterInTheSheetIsOK) {
