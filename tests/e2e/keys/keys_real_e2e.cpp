@@ -135,13 +135,44 @@ class RealProgramTest : public ::testing::Test {
     e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
   }
 
-  // The properties of the first shortcut: the list's first item focused, then Properties.
+  HWND List() const { return e2e::FindChild(m_hMain, WC_LISTVIEWA); }
+  // The properties of the first shortcut: the list's first item focused, then Properties,
+  // which takes the focused item. No Space to select it: the list's Space ticks or clears the
+  // item's check box (the shortcut would be disabled). And Properties is posted only once the
+  // keys have been read: a posted command is read before waiting input, and a key read after
+  // it types into the sheet.
   HWND OpenSheetOfFirst() {
     if (!e2e::Activate(m_hMain)) return nullptr;
+    HWND hList = List();
+    if (hList == nullptr) return nullptr;
+    // End, then Home: each shows in the list, so no key is left over for the sheet.
+    auto focusedOn = [&](int iItem) { return e2e::ListViewItemState(hList, iItem, LVIS_FOCUSED) == LVIS_FOCUSED; };
+    e2e::PressKey(VK_END);
+    if (!e2e::WaitUntil([&] { return focusedOn(1); })) return nullptr;
     e2e::PressKey(VK_HOME);
-    e2e::PressKey(VK_SPACE);
+    if (!e2e::WaitUntil([&] { return focusedOn(0); })) return nullptr;
+    WaitForProgramLoop();
     PostMessageA(m_hMain, WM_COMMAND, 205, 0);
     return WaitForSheet();
+  }
+  // Returns once the program's thread is back in a message loop, with every request it sent
+  // to the executor answered. A sent message would not do: the program handles one while it
+  // waits for the executor's answer. A posted one is read only in a loop: the list's hover
+  // time, which nothing here uses, is set by a posted message and read back.
+  void WaitForProgramLoop() {
+    HWND hList = List();
+    ASSERT_NE(hList, nullptr);
+    const auto dwTime = static_cast<DWORD>(SendMessageA(hList, LVM_GETHOVERTIME, 0, 0));
+    const DWORD dwMark = dwTime == 4321 ? 4322 : 4321;
+    PostMessageA(hList, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(dwMark));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return static_cast<DWORD>(SendMessageA(hList, LVM_GETHOVERTIME, 0, 0)) == dwMark; }));
+    SendMessageA(hList, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(dwTime));
+  }
+  // A picture of the desktop once the program has painted what changed.
+  void Shot(HWND hWnd, const char* lpszName) {
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    WaitForProgramLoop();
+    e2e::SaveScreenshot(e2e::LogFolder() + lpszName);
   }
   // The program's sheet or wizard, once it shows a page.
   HWND WaitForSheet() {
@@ -221,12 +252,12 @@ TEST_F(RealProgramTest, TheSheetStoresTheProgramPageAndTheKeysAndTheExecutorFoll
     SendMessageA(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
     return false;
   }));
-  SendMessageA(hSheet, WM_NULL, 0, 0);
+  WaitForProgramLoop();
   EXPECT_FALSE(IsTaken(kMods, 'T')) << "the executor lets go while the capture box has the focus";
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F5}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F5"; }))
       << e2e::ControlText(hPage, kCaptureBox);
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-sheet.bmp");
+  Shot(hSheet, "keys-real-sheet.bmp");
 
   PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
   PostMessageA(hSheet, WM_NULL, 0, 0);
@@ -238,8 +269,8 @@ TEST_F(RealProgramTest, TheSheetStoresTheProgramPageAndTheKeysAndTheExecutorFoll
   EXPECT_EQ(records[0].fixed.dwActionDataSize, 17u);
   EXPECT_EQ(records[0].fixed.uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT | MOD_SHIFT));
   EXPECT_EQ(records[0].fixed.uVirtualKey, static_cast<UINT>(VK_F5));
-  // The sheet is gone once its last request to the executor has been answered.
-  SendMessageA(m_hMain, WM_NULL, 0, 0);
+  // The program is back in its loop once its last request to the executor has been answered.
+  WaitForProgramLoop();
   EXPECT_TRUE(IsTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F5)) << "the new key works";
   EXPECT_FALSE(IsTaken(kMods, 'T')) << "the old key is free";
 }
@@ -256,7 +287,7 @@ TEST_F(RealProgramTest, AKeyOfAnotherShortcutIsRefusedWithProblemShortcutKey) {
   HWND hBox = MessageBoxOf("Problem Shortcut Key");
   ASSERT_NE(hBox, nullptr);
   EXPECT_EQ(StaticText(hBox), "Selected shortcut key already in use, please select another keys.");
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-problem.bmp");
+  Shot(hBox, "keys-real-problem.bmp");
   PostMessageA(hBox, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(e2e::WaitForWindowGone(hBox));
   EXPECT_TRUE(IsWindow(hSheet));
@@ -280,12 +311,16 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
     return false;
   }));
   e2e::TypeText("Windows S");
-  m_program.WaitForIdle();
   e2e::PressKey(VK_RIGHT);
-  Sleep(1200);  // a new incremental search, not the rest of the first
+  // The tree reads keys in order: once the chosen group is open, the whole name was read.
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    const LPARAM hCaret = SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    return hCaret != 0 && (SendMessageA(hTree, TVM_GETITEMSTATE, static_cast<WPARAM>(hCaret), TVIS_EXPANDED) &
+                           TVIS_EXPANDED) != 0;
+  }));
+  Sleep(1200);  // the tree's own pause that starts a new incremental search
   // From the open group, the next item starting with S is its Start Program.
   e2e::TypeText("S");
-  m_program.WaitForIdle();
   ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(hWizard, kNext)) != FALSE; }));
   PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
   PostMessageA(hWizard, WM_NULL, 0, 0);
@@ -298,7 +333,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hWizard, kNext)));
   e2e::SetText(GetDlgItem(hPage, 3901), " C:\\windows\\notepad.exe ");
   EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(hWizard, kNext)) != FALSE; }));
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-wizard-program.bmp");
+  Shot(hWizard, "keys-real-wizard-program.bmp");
   PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
   PostMessageA(hWizard, WM_NULL, 0, 0);
   ASSERT_TRUE(e2e::WaitUntil([&] { return GetDlgItem(CurrentPage(hWizard), kCaptureBox) != nullptr; }));
@@ -325,12 +360,12 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
     SendMessageA(hWizard, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
     return false;
   }));
-  SendMessageA(hWizard, WM_NULL, 0, 0);
+  WaitForProgramLoop();
   EXPECT_FALSE(IsTaken(kMods, 'T'));
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F7}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F7"; }));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hWizard, kNext)));
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-wizard-keys.bmp");
+  Shot(hWizard, "keys-real-wizard-keys.bmp");
   // Enter alone in the capture box is Next.
   ASSERT_TRUE(e2e::PressKey(VK_RETURN));
   ASSERT_TRUE(e2e::WaitUntil([&] { return CurrentPage(hWizard) != hPage; }));
@@ -344,7 +379,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   EXPECT_EQ(records[2].data, std::string("\0\0\0\0", 4) + location + std::string("\0\0", 2));
   EXPECT_EQ(records[2].fixed.uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT | MOD_SHIFT));
   EXPECT_EQ(records[2].fixed.uVirtualKey, static_cast<UINT>(VK_F7));
-  SendMessageA(m_hMain, WM_NULL, 0, 0);
+  WaitForProgramLoop();
   EXPECT_TRUE(IsTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F7));
   EXPECT_TRUE(IsTaken(kMods, 'T')) << "the executor has its keys back";
 }

@@ -173,8 +173,18 @@ class KeysPageTest : public ::testing::Test {
 
   HWND Page() const { return m_host.CurrentPage(); }
   // Returns once the sheet's thread has finished what it was doing (a focus change with its
-  // synchronous requests to the executor): it handles the sent WM_NULL only afterwards.
-  void Settle() const { SendMessageA(m_host.Sheet(), WM_NULL, 0, 0); }
+  // synchronous requests to the executor). A sent message would not do: the thread handles
+  // one while it waits for the executor's answer. A posted one is read only in the sheet's
+  // loop: the capture box's text limit, which nothing uses (its text is only ever set), is
+  // set by a posted message and read back.
+  void Settle() const {
+    HWND hBox = GetDlgItem(Page(), kCaptureBox);
+    ASSERT_NE(hBox, nullptr);
+    const auto uLimit = static_cast<UINT>(SendMessageA(hBox, EM_GETLIMITTEXT, 0, 0));
+    const UINT uMark = uLimit == 4321 ? 4322 : 4321;
+    PostMessageA(hBox, EM_SETLIMITTEXT, uMark, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return static_cast<UINT>(SendMessageA(hBox, EM_GETLIMITTEXT, 0, 0)) == uMark; }));
+  }
   std::string Status() const { return m_host.Text(kStatus); }
   std::string Capture() const { return m_host.Text(kCaptureBox); }
   bool Checked(int nId) const { return SendMessageA(m_host.Control(nId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
