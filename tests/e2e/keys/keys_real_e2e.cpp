@@ -168,12 +168,6 @@ class RealProgramTest : public ::testing::Test {
     ASSERT_TRUE(e2e::WaitUntil([&] { return static_cast<DWORD>(SendMessageA(hList, LVM_GETHOVERTIME, 0, 0)) == dwMark; }));
     SendMessageA(hList, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(dwTime));
   }
-  // A picture of the desktop once the program has painted what changed.
-  void Shot(HWND hWnd, const char* lpszName) {
-    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    WaitForProgramLoop();
-    e2e::SaveScreenshot(e2e::LogFolder() + lpszName);
-  }
   // The program's sheet or wizard, once it shows a page.
   HWND WaitForSheet() {
     HWND hSheet = nullptr;
@@ -257,7 +251,7 @@ TEST_F(RealProgramTest, TheSheetStoresTheProgramPageAndTheKeysAndTheExecutorFoll
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F5}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F5"; }))
       << e2e::ControlText(hPage, kCaptureBox);
-  Shot(hSheet, "keys-real-sheet.bmp");
+  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-sheet.bmp");
 
   PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
   PostMessageA(hSheet, WM_NULL, 0, 0);
@@ -287,7 +281,7 @@ TEST_F(RealProgramTest, AKeyOfAnotherShortcutIsRefusedWithProblemShortcutKey) {
   HWND hBox = MessageBoxOf("Problem Shortcut Key");
   ASSERT_NE(hBox, nullptr);
   EXPECT_EQ(StaticText(hBox), "Selected shortcut key already in use, please select another keys.");
-  Shot(hBox, "keys-real-problem.bmp");
+  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-problem.bmp");
   PostMessageA(hBox, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(e2e::WaitForWindowGone(hBox));
   EXPECT_TRUE(IsWindow(hSheet));
@@ -333,7 +327,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hWizard, kNext)));
   e2e::SetText(GetDlgItem(hPage, 3901), " C:\\windows\\notepad.exe ");
   EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(hWizard, kNext)) != FALSE; }));
-  Shot(hWizard, "keys-real-wizard-program.bmp");
+  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-wizard-program.bmp");
   PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
   PostMessageA(hWizard, WM_NULL, 0, 0);
   ASSERT_TRUE(e2e::WaitUntil([&] { return GetDlgItem(CurrentPage(hWizard), kCaptureBox) != nullptr; }));
@@ -365,7 +359,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F7}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F7"; }));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hWizard, kNext)));
-  Shot(hWizard, "keys-real-wizard-keys.bmp");
+  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-wizard-keys.bmp");
   // Enter alone in the capture box is Next.
   ASSERT_TRUE(e2e::PressKey(VK_RETURN));
   ASSERT_TRUE(e2e::WaitUntil([&] { return CurrentPage(hWizard) != hPage; }));
