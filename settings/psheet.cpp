@@ -443,6 +443,8 @@ int ChooseActionType(HWND hWizard, int nActionType) {
     g_lpstRecordToEdit->dwActionDataSize = 0;
     SendMessageA(hWizard, PSM_REMOVEPAGE, kNumberOfWizardPages, 0);
     g_uActionSettingsPage = 0;
+    // No type until the new page is in: a failed insertion leaves no stale type behind.
+    g_lpstRecordToEdit->guidActionType = Guid{};
   }
   const int nTemplate = AddSettingsPages(hWizard, nActionType);
   if (nTemplate == 0) return -1;
