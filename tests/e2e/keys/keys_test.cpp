@@ -204,6 +204,28 @@ class KeysPageTest : public ::testing::Test {
         SendMessageA(m_host.Control(kKeyList), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lpszName)));
   }
 
+  // Where a control of the page sits, in pixels of the page's client area, and where the
+  // dialog units (x, y) of the page are.
+  POINT ControlPosition(int nId) const {
+    RECT rc{};
+    GetWindowRect(m_host.Control(nId), &rc);
+    POINT pt{rc.left, rc.top};
+    ScreenToClient(Page(), &pt);
+    return pt;
+  }
+  POINT DialogUnits(int x, int y) const {
+    RECT rc{x, y, x, y};
+    MapDialogRect(Page(), &rc);
+    return POINT{rc.left, rc.top};
+  }
+  // A control's place of the template (x, y) moved by (dx, dy) dialog units, each turned
+  // into pixels on its own as the page moves its controls.
+  POINT MovedPosition(int x, int y, int dx, int dy) const {
+    const POINT pt = DialogUnits(x, y);
+    const POINT d = DialogUnits(dx, dy);
+    return POINT{pt.x + d.x, pt.y + d.y};
+  }
+
   // Ticks the boxes and picks the key from the list, as the user does with the mouse.
   void Choose(UINT uMods, const char* lpszKey) {
     const std::pair<int, UINT> boxes[] = {{kWin, MOD_WIN}, {kControl, MOD_CONTROL}, {kAlt, MOD_ALT}, {kShift, MOD_SHIFT}};
@@ -288,6 +310,11 @@ TEST_F(KeysPageTest, ANewShortcutStartsAsWinPlusAAndCanGoOn) {
   EXPECT_EQ(Capture(), "Win + A");
   EXPECT_EQ(Status(), kUsable);
   EXPECT_EQ(m_host.Text(kMoreInfo), "More Info");
+  // The wizard of these common controls shows the controls where the template has them.
+  const POINT ptBox = ControlPosition(kCaptureBox);
+  const POINT ptExpected = DialogUnits(28, 22);
+  EXPECT_EQ(ptBox.x, ptExpected.x);
+  EXPECT_EQ(ptBox.y, ptExpected.y);
   EXPECT_TRUE(m_host.ButtonEnabled(kBack));
   EXPECT_TRUE(m_host.ButtonEnabled(kNext));
   sheet_test::SaveScreen("keys", "wizard-keys");
@@ -436,6 +463,11 @@ TEST_F(KeysPageTest, TheSheetShowsTheShortcutsOwnKeyAsUsableAndRefusesAKeyInUse)
   EXPECT_EQ(SelectedKey(), "N");
   EXPECT_EQ(Capture(), "Ctrl + Alt + N");
   EXPECT_EQ(Status(), kUsable) << "a shortcut never conflicts with itself";
+  // The sheet's pages are wider than tall: every control moves 14 units left and 6 down.
+  const POINT ptBox = ControlPosition(kCaptureBox);
+  const POINT ptExpected = MovedPosition(28, 22, -14, 6);
+  EXPECT_EQ(ptBox.x, ptExpected.x);
+  EXPECT_EQ(ptBox.y, ptExpected.y);
   sheet_test::SaveScreen("keys", "sheet-keys");
 
   Choose(MOD_CONTROL | MOD_ALT, "B");
@@ -552,13 +584,22 @@ TEST_F(KeysPageTest, TheBalloonGoesAtTheNextKeyReleaseAndEnterInTheSheetIsOK) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return !m_host.IsOpen(); })) << "Enter alone is the sheet's OK";
 }
 
-TEST_F(KeysPageTest, OldCommonControlsHaveNoMoreInfoLink) {
+TEST_F(KeysPageTest, OldCommonControlsHaveNoMoreInfoLinkAndTheControls21UnitsFurtherLeft) {
   const DWORD dwVersion = g_ComCtl32Version;
   g_ComCtl32Version = 0x40000;  // 4.0
   OpenWizard();
   EXPECT_EQ(m_host.Control(kMoreInfo), nullptr);
   EXPECT_EQ(Capture(), "Win + A");
+  // The old wizard's pages are narrower: every control sits 21 units further left.
+  const POINT ptBox = ControlPosition(kCaptureBox);
+  const POINT ptList = ControlPosition(kKeyList);
+  const POINT ptBoxExpected = MovedPosition(28, 22, -21, 0);
+  const POINT ptListExpected = MovedPosition(189, 12, -21, 0);
   g_ComCtl32Version = dwVersion;
+  EXPECT_EQ(ptBox.x, ptBoxExpected.x);
+  EXPECT_EQ(ptBox.y, ptBoxExpected.y);
+  EXPECT_EQ(ptList.x, ptListExpected.x);
+  EXPECT_EQ(ptList.y, ptListExpected.y);
 }
 
 // ---- the executor ------------------------------------------------------------------------------------
