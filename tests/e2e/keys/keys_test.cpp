@@ -302,6 +302,29 @@ class KeysPageTest : public ::testing::Test {
 
 // ---- rating ---------------------------------------------------------------------------------
 
+// The key list: 113 keys in the page's order, each under its name.
+std::vector<std::string> ExpectedKeyList() {
+  std::vector<std::string> keys;
+  for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
+  for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
+  keys.emplace_back("Esc");
+  for (int i = 1; i <= 12; ++i) keys.push_back("F" + std::to_string(i));
+  for (const char* name : {"Print Screen", "Scroll Lock", "Pause", "Insert", "Delete", "Home", "End", "Page Up",
+                           "Page Down", "Left Arrow", "Up Arrow", "Right Arrow", "Down Arrow"}) {
+    keys.emplace_back(name);
+  }
+  for (int i = 0; i <= 9; ++i) keys.push_back("Num " + std::to_string(i));
+  for (const char* name : {"Num Lock", "Num /", "Num *", "Num -", "Num +", "Num .", "`", "Tab", "Caps Lock", "Spacebar",
+                           "Applications key", "Enter", "Backspace", "-", "=", "\\", "[", "]", ";", "'", ",", ".", "/",
+                           "Browser Back", "Browser Forward", "Browser Refresh", "Browser Stop", "Browser Search",
+                           "Browser Favorites", "Browser Start and Home", "Volume Mute", "Volume Down", "Volume Up",
+                           "Next Track", "Previous Track", "Stop Media", "Play/Pause Media", "Start Mail",
+                           "Select Media", "My Computer", "Calculator"}) {
+    keys.emplace_back(name);
+  }
+  return keys;
+}
+
 TEST_F(KeysPageTest, ANewShortcutStartsAsWinPlusAAndCanGoOn) {
   OpenWizard();
   EXPECT_TRUE(Checked(kWin));
@@ -310,6 +333,9 @@ TEST_F(KeysPageTest, ANewShortcutStartsAsWinPlusAAndCanGoOn) {
   EXPECT_EQ(Capture(), "Win + A");
   EXPECT_EQ(Status(), kUsable);
   EXPECT_EQ(m_host.Text(kMoreInfo), "More Info");
+  const std::vector<std::string> expected = ExpectedKeyList();
+  ASSERT_EQ(expected.size(), 113u);
+  EXPECT_EQ(e2e::ListBoxItems(m_host.Control(kKeyList)), expected);
   // The wizard of these common controls shows the controls where the template has them.
   const POINT ptBox = ControlPosition(kCaptureBox);
   const POINT ptExpected = DialogUnits(28, 22);
