@@ -536,8 +536,9 @@ BOOL KeysPage_WM_NOTIFY(HWND hPage, const NMHDR* lpHeader, LONG_PTR* plReply) {
         return TRUE;
       }
       SetHotKeys(g_lpstRecordToEdit, gs_fsModifiers, gs_vk);
-      ApplyKeysSettings();
-      *plReply = PSNRET_NOERROR;
+      // A file that cannot take the keys (the store has told the user) keeps the sheet open
+      // with them, so that OK or Apply can be tried again.
+      *plReply = ApplyKeysSettings() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
       return TRUE;
     default:
       return FALSE;

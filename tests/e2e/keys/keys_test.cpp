@@ -21,6 +21,7 @@
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/win/records.h"
+#include "store/win/records_seam.h"
 
 using sheet_test::HostedPage;
 using sheet_test::SheetHost;
@@ -522,6 +523,50 @@ TEST_F(KeysPageTest, TheSheetShowsTheShortcutsOwnKeyAsUsableAndRefusesAKeyInUse)
   m_host.Press(PSBTN_APPLYNOW);
   EXPECT_TRUE(e2e::WaitUntil([&] { return g_lpstRecordToEdit->uVirtualKey == 'M'; }));
   EXPECT_EQ(g_lpstRecordToEdit->uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT));
+}
+
+// A full disk: nothing can be written, the store's journal included; the store's messages
+// are recorded instead of shown.
+std::vector<std::string>* gs_pStoreMessages = nullptr;
+int WINAPI RecordMessage(HWND, LPCSTR lpszText, LPCSTR, UINT) {
+  if (gs_pStoreMessages) gs_pStoreMessages->push_back(lpszText ? lpszText : "");
+  return IDOK;
+}
+BOOL WINAPI FailWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD lpdwWritten, LPOVERLAPPED) {
+  if (lpdwWritten != nullptr) *lpdwWritten = 0;
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+struct FullDisk {
+  explicit FullDisk(std::vector<std::string>* pMessages) {
+    gs_pStoreMessages = pMessages;
+    g_stRecordStoreCalls.pfnWriteFile = FailWriteFile;
+    g_stRecordStoreCalls.pfnMessageBoxA = RecordMessage;
+  }
+  ~FullDisk() { Room(); }
+  static void Room() { g_stRecordStoreCalls = DefaultRecordStoreCalls(); }
+};
+
+TEST_F(KeysPageTest, KeysTheFileCannotTakeKeepTheSheetOpenWithThem) {
+  OpenSheet(0);
+  Choose(MOD_CONTROL | MOD_ALT, "M");
+  ASSERT_EQ(Status(), kUsable);
+  std::vector<std::string> messages;
+  {
+    FullDisk disk(&messages);
+    m_host.Press(PSBTN_OK);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !messages.empty(); }));
+    Settle();
+    EXPECT_TRUE(m_host.IsOpen()) << "the sheet stays open with the keys";
+    EXPECT_EQ(GetRecordByNumber(0)->uVirtualKey, static_cast<UINT>('N')) << "the file keeps its keys";
+    EXPECT_EQ(Capture(), "Ctrl + Alt + M");
+  }
+  // Room again: the same OK writes the keys and closes the sheet.
+  m_host.Press(PSBTN_OK);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !m_host.IsOpen(); }));
+  EXPECT_EQ(GetRecordByNumber(0)->uVirtualKey, static_cast<UINT>('M'));
+  EXPECT_EQ(GetRecordByNumber(0)->uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT));
+  gs_pStoreMessages = nullptr;
 }
 
 // ---- the capture box ---------------------------------------------------------------------------------
