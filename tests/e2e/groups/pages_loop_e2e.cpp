@@ -20,7 +20,8 @@ TEST_F(PagesLoop, WinampStopMadeInTheWizardRunsOnItsKeys) {
   ASSERT_NE(hPage, nullptr);
   Perform(hPage, Op{OpKind::Select, 3751, 3});  // "Stop"
   EXPECT_EQ(FinishWithKeys(hWizard, L"W"), "Winamp - Stop");
-  ASSERT_EQ(m_program.ItemCount(), 1);
+  // The list takes the new item once the wizard has gone and the file has it.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 1; })) << m_program.ItemCount() << " items";
   EXPECT_EQ(StoredBlock(0), Value(3));
   const HOTKEY_RECORD* lpRecord = GetRecordByNumber(0);
   ASSERT_NE(lpRecord, nullptr);

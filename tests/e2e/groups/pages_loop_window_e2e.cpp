@@ -75,7 +75,8 @@ TEST_F(PagesLoop, PasteTextMadeInTheWizardIsTypedIntoTheWindowInFront) {
   ASSERT_NE(hPage, nullptr);
   Perform(hPage, Op{OpKind::Text, 3501, 0, "Dear team,\r\n  see you at 10."});
   EXPECT_EQ(FinishWithKeys(hWizard, L"T"), "Paste Text");
-  ASSERT_EQ(m_program.ItemCount(), 1);
+  // The list takes the new item once the wizard has gone and the file has it.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 1; })) << m_program.ItemCount() << " items";
   ASSERT_TRUE(WaitUntilKeysAreTaken(MOD_CONTROL | MOD_ALT | MOD_SHIFT, 'T'));
 
   TargetWindow target;

@@ -209,7 +209,8 @@ TEST_P(PagesTable, CreatedInTheWizardAndEditedInTheSheet) {
   for (const Op& op : c.edits) Perform(hPage, op);
   EXPECT_EQ(FinishWizard(hWizard), c.defaultName);
 
-  ASSERT_EQ(m_program.ItemCount(), 1);
+  // The list takes the new item once the wizard has gone and the file has it.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 1; })) << m_program.ItemCount() << " items";
   EXPECT_EQ(Hex(StoredBlock(0)), Hex(c.block));
   EXPECT_EQ(BlockProblems(0), 0u);
   EXPECT_EQ(settings_test::ActionTextOf(0), c.actionText);
