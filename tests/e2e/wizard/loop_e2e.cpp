@@ -16,10 +16,14 @@
 
 #include "datafile_builder.h"
 #include "driver.h"
+#include "outside_input.h"
 #include "recorder_log.h"
 #include "store/filename.h"
 
 namespace {
+
+using wizard_input::CenterOf;
+using wizard_input::ClickAt;
 
 constexpr char kExecutorWindow[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
 constexpr char kMainClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
@@ -50,31 +54,6 @@ HWND WaitForPageWith(HWND hSheet, int id) {
     return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
   });
   return hPage && GetDlgItem(hPage, id) ? hPage : nullptr;
-}
-
-// A real click (SendInput) at a point of a window's client area.
-bool ClickAt(HWND hWnd, POINT pt) {
-  ClientToScreen(hWnd, &pt);
-  const int cx = GetSystemMetrics(SM_CXSCREEN);
-  const int cy = GetSystemMetrics(SM_CYSCREEN);
-  INPUT arrInput[3] = {};
-  arrInput[0].type = INPUT_MOUSE;
-  arrInput[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
-  arrInput[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
-  arrInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  arrInput[1].type = INPUT_MOUSE;
-  arrInput[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  arrInput[2].type = INPUT_MOUSE;
-  arrInput[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  const bool bSent = SendInput(3, arrInput, sizeof(INPUT)) == 3;
-  Sleep(200);
-  return bSent;
-}
-
-POINT CenterOf(HWND hWnd) {
-  RECT rc{};
-  GetClientRect(hWnd, &rc);
-  return POINT{rc.right / 2, rc.bottom / 2};
 }
 
 // A rectangle that a control of another process writes for a message (TCM_GETITEMRECT,

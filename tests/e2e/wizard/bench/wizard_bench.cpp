@@ -21,6 +21,7 @@
 
 #include "datafile_builder.h"
 #include "driver.h"
+#include "outside_input.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/filename.h"
@@ -64,6 +65,22 @@ bool WaitForPage(HWND hSheet, int id) {
   }, 30000);
 }
 
+// Presses Next until the page with control `id` shows (a press posted while the page is still
+// busy with the last key can go unanswered); false after three tries.
+bool NextTo(HWND hWizard, int id) {
+  for (int nTry = 0; nTry < 3; ++nTry) {
+    PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    PostMessageA(hWizard, WM_NULL, 0, 0);
+    if (e2e::WaitUntil([&] {
+          HWND hPage = CurrentPage(hWizard);
+          return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
+        }, 3000)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int ItemCount(HWND hList) {
   LRESULT lCount = 0;
   e2e::SendWithTimeout(hList, LVM_GETITEMCOUNT, 0, 0, &lCount);
@@ -82,6 +99,12 @@ std::vector<std::uint8_t> DataFile(int count) {
     records.push_back(stRecord);
   }
   return BuildDataFile(records);
+}
+
+// Says which step of a run did not come as expected.
+void Note(int iLine) {
+  std::printf("note: a run stopped at wizard_bench.cpp line %d\n", iLine);
+  e2e::SaveScreenshot(e2e::LogFolder() + "wizard-bench-stop-" + std::to_string(iLine) + ".bmp");
 }
 
 struct Steps {
@@ -115,40 +138,41 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
   bOk = bOk && hList;
   for (int iRun = 0; bOk && iRun < gs_iRuns; ++iRun) {
     bOk = false;
-    if (!e2e::Activate(hMain)) break;
+    if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
     const int nItems = ItemCount(hList);
     Timer stNew;
     e2e::PressKeys({VK_CONTROL, 'N'});
     HWND hWizard = e2e::WaitForWindow("#32770", kWizardTitle, 30000, program.Pid());
-    if (!hWizard || !WaitForPage(hWizard, 247) || !program.WaitForIdle(30000)) break;
+    if (!hWizard || !WaitForPage(hWizard, 247) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->create.push_back(stNew.Ms());
     // Start Program, the program, the keys as proposed, the name as proposed.
     e2e::PressKey(VK_END);
     e2e::PressKey(VK_RIGHT);
     e2e::PressKey(VK_END);
     e2e::PressKey(VK_RETURN);
-    if (!WaitForPage(hWizard, 3901)) break;
+    if (!WaitForPage(hWizard, 3901)) { Note(__LINE__); break; }
     HWND hSettings = CurrentPage(hWizard);
     e2e::SetText(GetDlgItem(hSettings, 3901), "C:\\windows\\notepad.exe");
-    PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
-    if (!WaitForPage(hWizard, 2001)) break;
-    // A combination of its own per run: the one proposed belongs to the last run's shortcut.
+    if (!NextTo(hWizard, 2001)) { Note(__LINE__); break; }
+    // A combination of its own per run, pressed in the capture box: the one proposed belongs to
+    // the last run's shortcut.
+    HWND hCapture = GetDlgItem(CurrentPage(hWizard), 2001);
+    wizard_input::ClickAt(hCapture, wizard_input::CenterOf(hCapture));
     e2e::PressKeys({VK_CONTROL, VK_MENU, static_cast<WORD>('A' + iRun)});
     program.WaitForIdle(30000);
-    PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
-    if (!WaitForPage(hWizard, 2012) || !program.WaitForIdle(30000)) break;
+    if (!NextTo(hWizard, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     Sleep(200);
     Timer stFinish;
     PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
     PostMessageA(hWizard, WM_NULL, 0, 0);
-    if (!e2e::WaitUntil([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !program.WaitForIdle(30000)) break;
+    if (!e2e::WaitUntil([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->finish.push_back(stFinish.Ms());
 
-    if (!e2e::Activate(hMain)) break;
+    if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
     Timer stSheet;
     e2e::PressKeys({VK_MENU, VK_RETURN});
     HWND hSheet = e2e::WaitForWindow("#32770", "Notepad", 30000, program.Pid(), true);
-    if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) break;
+    if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->sheet.push_back(stSheet.Ms());
     e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad " + std::to_string(iRun));
     program.WaitForIdle(30000);
@@ -156,7 +180,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     Timer stOk;
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PostMessageA(hSheet, WM_NULL, 0, 0);
-    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) break;
+    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->ok.push_back(stOk.Ms());
     bOk = true;
   }
