@@ -3,6 +3,7 @@
 // and resume around the Keys page neither end the user's suspension nor are ended by it.
 #include <windows.h>
 #include <commctrl.h>
+#include <prsht.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,56 @@ TEST_F(TraySuspendTest, HiddenIconComesBackWithTheSuspendedTip) {
   ASSERT_TRUE(HasTrayIcon(m_hwnd));
   EXPECT_TRUE(e2e::WaitUntil([&] { return ToolsShowing(kSuspendedTip) > nSuspended; }));
   EXPECT_EQ(CountTaken(), 0);
+}
+
+// The real settings program beside the executor: its Keys page suspends the executor's keys
+// while the capture box has the focus and resumes them when it loses it; neither ends the
+// user's suspension.
+TEST_F(TraySuspendTest, TheSettingsProgramsKeysPageCaptureDoesNotResumeAUserSuspension) {
+  ASSERT_TRUE(e2e::CopyProductFiles({"tavrin.exe"}, m_folder));
+  ChooseSuspendInTheTrayMenu();
+  ASSERT_EQ(CountTaken(), 0);
+
+  e2e::Process settings;
+  ASSERT_TRUE(settings.Start(m_folder + "tavrin.exe", {}, m_folder));
+  const HWND hMain = e2e::WaitForWindow("{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}", nullptr, e2e::kDefaultTimeoutMs,
+                                        settings.Pid());
+  ASSERT_NE(hMain, nullptr);
+  ASSERT_TRUE(settings.WaitForIdle());
+  ASSERT_TRUE(e2e::Activate(hMain));
+  ASSERT_TRUE(e2e::PressKey(VK_HOME));
+  const HWND hList = FindWindowExA(hMain, nullptr, "SysListView32", nullptr);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (e2e::ListViewItemState(hList, 0, LVIS_FOCUSED) & LVIS_FOCUSED) != 0; }));
+  ASSERT_TRUE(e2e::PostCommand(hMain, 205));  // File > Properties
+  const HWND hSheet = e2e::WaitForWindow("#32770", "shortcut", e2e::kDefaultTimeoutMs, settings.Pid(), true);
+  ASSERT_NE(hSheet, nullptr);
+  PostMessageA(hSheet, PSM_SETCURSEL, 1, 0);  // the Keys page
+  HWND hPage = nullptr;
+  HWND hBox = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    hPage = reinterpret_cast<HWND>(SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    return hPage != nullptr && (hBox = GetDlgItem(hPage, 2001)) != nullptr;
+  }));
+  ASSERT_TRUE(e2e::Activate(hSheet));
+
+  // Into the capture box, a combination pressed there, and out again.
+  SendMessageA(hPage, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
+  ASSERT_TRUE(e2e::PressHotKey(MOD_CONTROL | MOD_ALT, VK_F6));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hBox).find("F6") != std::string::npos; }))
+      << e2e::TextOf(hBox);
+  SendMessageA(hPage, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hPage, 2005)), TRUE);
+  ASSERT_TRUE(e2e::SendWithTimeout(hSheet, WM_NULL, 0, 0));
+  Send(WM_NULL);
+  EXPECT_EQ(CountTaken(), 0);
+
+  PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  PostMessageA(hMain, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(settings.WaitForExit());
+  EXPECT_EQ(CountTaken(), 0);
+  // The user's resume brings every key back.
+  ChooseSuspendInTheTrayMenu();
+  EXPECT_EQ(CountTaken(), 4);
 }
 
 }  // namespace
