@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "datafile_builder.h"
 #include "driver.h"
+#include "executor_fixture.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/filename.h"
@@ -136,19 +136,6 @@ class SchemeRecorder {
   bool m_hadCommand = false;
   bool m_ok = false;
 };
-
-std::vector<std::string> RecordedCommandLines(const std::string& logPath) {
-  std::string text;
-  std::vector<std::string> lines;
-  if (!e2e::ReadFileBytes(logPath, &text)) return lines;
-  std::size_t pos = 0;
-  while ((pos = text.find("cmdline=", pos)) != std::string::npos) {
-    pos += 8;
-    const std::size_t end = text.find_first_of("\r\n", pos);
-    lines.push_back(text.substr(pos, end - pos));
-  }
-  return lines;
-}
 
 // The mouse is moved first and the click sent once the cursor is there: sent together, Wine
 // may deliver the click at the old position. Clicks are kept a double-click time apart, so
@@ -352,7 +339,7 @@ TEST_F(HelpTest, AboutBoxShowsProductVersionAndMakerAndItsLinksOpenTheAddresses)
 
   // Each link opens its own address (a shell may start a handler more than once for one open).
   auto opened = [&](const char* address) {
-    for (const std::string& line : RecordedCommandLines(m_folder + "browser.log")) {
+    for (const std::string& line : executor_test::RecordedCommandLines(m_folder + "browser.log")) {
       if (line.find(address) != std::string::npos) return true;
     }
     return false;
@@ -484,11 +471,10 @@ class PageHelpTest : public HelpTest {
   void SetUp() override {
     HelpTest::SetUp();
     if (HasFatalFailure()) return;
-    char szUser[257] = {};
-    DWORD cch = sizeof szUser;
-    GetUserNameA(szUser, &cch);
     char szPath[MAX_PATH] = {};
-    ASSERT_EQ(MakeDataFilePath((m_folder + "tavrin.exe").c_str(), szUser, szPath, sizeof szPath), 1);
+    ASSERT_EQ(MakeDataFilePath((m_folder + "tavrin.exe").c_str(), executor_test::UserName().c_str(), szPath,
+                               sizeof szPath),
+              1);
     const auto bytes = BuildDataFile({{"Notepad", 1, MOD_CONTROL | MOD_ALT, 'N', GUID_STARTPROGRAM,
                                        EncodeStartProgram(0, "C:\\windows\\notepad.exe", "")}});
     ASSERT_TRUE(e2e::WriteFileBytes(szPath, std::string(bytes.begin(), bytes.end())));

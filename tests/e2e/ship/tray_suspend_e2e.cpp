@@ -11,20 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "datafile_builder.h"
 #include "driver.h"
+#include "executor_fixture.h"
 #include "tooltips.h"
 #include "store/actiontypes.h"
 #include "store/filename.h"
 
 namespace {
 
-constexpr char kWindowName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
-constexpr UINT WM_TRAYNOTIFY = 0x8000;
-constexpr UINT WM_DATAFILEUPDATED = 0x8001;
-constexpr UINT WM_REGISTERHOTKEYS = 0x8002;
-constexpr UINT WM_UNREGISTERHOTKEYS = 0x8003;
-constexpr UINT WM_TRAYICONCHANGED = 0x8004;
+using executor_test::HasTrayIcon;
+using executor_test::IsTaken;
+using executor_test::kWindowName;
+using executor_test::WM_DATAFILEUPDATED;
+using executor_test::WM_REGISTERHOTKEYS;
+using executor_test::WM_TRAYICONCHANGED;
+using executor_test::WM_TRAYNOTIFY;
+using executor_test::WM_UNREGISTERHOTKEYS;
 constexpr char kSuspendedTip[] = "Tavrin - shortcuts suspended";
 constexpr char kNormalTip[] = "Tavrin";
 
@@ -36,25 +38,10 @@ struct Combination {
 constexpr Combination kCombinations[] = {
     {MOD_CONTROL | MOD_ALT, VK_F5}, {MOD_WIN | MOD_SHIFT, 'K'}, {MOD_ALT | MOD_SHIFT, VK_HOME}, {MOD_CONTROL, VK_F11}};
 
-bool IsTaken(UINT mods, UINT vk) {
-  if (RegisterHotKey(nullptr, 0x7200, mods, vk)) {
-    UnregisterHotKey(nullptr, 0x7200);
-    return false;
-  }
-  return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
-}
-
 int CountTaken() {
   int n = 0;
   for (const Combination& c : kCombinations) n += IsTaken(c.mods, c.vk) ? 1 : 0;
   return n;
-}
-
-bool HasTrayIcon(HWND hwnd) {
-  NOTIFYICONDATAA nid{};
-  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  nid.hWnd = hwnd;
-  return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
 // Wine's notification area keeps the tools of icons that are gone, so a tip is judged by
@@ -74,16 +61,13 @@ class TraySuspendTest : public ::testing::Test {
     ASSERT_FALSE(m_folder.empty());
     ASSERT_TRUE(e2e::CopyProductFiles({"tavrexec.exe"}, m_folder));
     m_exe = m_folder + "tavrexec.exe";
-    char szUser[257] = {};
-    DWORD cch = sizeof szUser;
-    GetUserNameA(szUser, &cch);
     char szPath[MAX_PATH];
-    ASSERT_EQ(MakeDataFilePath(m_exe.c_str(), szUser, szPath, sizeof szPath), 1);
+    ASSERT_EQ(MakeDataFilePath(m_exe.c_str(), executor_test::UserName().c_str(), szPath, sizeof szPath), 1);
     std::vector<TestRecord> records;
     for (const Combination& c : kCombinations) {
       records.push_back({"shortcut", 1, c.mods, c.vk, GUID_OPENURL, {0, 0, 0, 0}});
     }
-    ASSERT_TRUE(e2e::WriteFileBytes(szPath, ToBytes(BuildDataFile(records))));
+    ASSERT_TRUE(e2e::WriteFileBytes(szPath, executor_test::ToString(BuildDataFile(records))));
     ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindTopWindows(kWindowName, kWindowName).empty(); }));
     ASSERT_TRUE(m_executor.Start(m_exe, {}, m_folder)) << m_executor.Error();
     m_hwnd = e2e::WaitForWindow(kWindowName, kWindowName, e2e::kDefaultTimeoutMs, m_executor.Pid());
@@ -99,8 +83,6 @@ class TraySuspendTest : public ::testing::Test {
     }
     e2e::RegDeleteTree(HKEY_CURRENT_USER, "Software\\Brellic\\Tavrin");
   }
-
-  static std::string ToBytes(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end()}; }
 
   void Send(UINT message) { ASSERT_TRUE(e2e::SendWithTimeout(m_hwnd, message, 0, 0)); }
 
