@@ -337,6 +337,29 @@ TEST_F(HelpTest, AboutBoxShowsProductVersionAndMakerAndItsLinksOpenTheAddresses)
   EXPECT_LE(std::abs((rcOk.left + rcOk.right) / 2 - (rcFrame.left + rcFrame.right) / 2),
             GetSystemMetrics(SM_CXDLGFRAME) + 2);
 
+  // The hand shows over a link, and the program's plain arrow over plain text.
+  auto currentCursor = [] {
+    CURSORINFO ci{};
+    ci.cbSize = sizeof ci;
+    return GetCursorInfo(&ci) ? ci.hCursor : nullptr;
+  };
+  auto moveOver = [](HWND hControl) {
+    const POINT pt = CentreOf(hControl);
+    SetCursorPos(pt.x, pt.y);
+  };
+  const HWND hPlain = FindWindowExA(hAbout, nullptr, "Static", "Brellic");
+  ASSERT_NE(hPlain, nullptr);
+  moveOver(hPlain);
+  ASSERT_TRUE(e2e::SendWithTimeout(hAbout, WM_NULL, 0, 0));
+  const HCURSOR hArrow = currentCursor();
+  ASSERT_NE(hArrow, nullptr);
+  for (HWND hLink : {hWeb, hMail}) {
+    moveOver(hLink);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return currentCursor() != hArrow && currentCursor() != nullptr; }, 3000));
+    moveOver(hPlain);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return currentCursor() == hArrow; }, 3000));
+  }
+
   // Each link opens its own address (a shell may start a handler more than once for one open).
   auto opened = [&](const char* address) {
     for (const std::string& line : executor_test::RecordedCommandLines(m_folder + "browser.log")) {
