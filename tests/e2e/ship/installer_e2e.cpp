@@ -154,15 +154,23 @@ TEST_F(InstallerTest, UpgradeOverRunningProgramsKeepsTheShortcutsAndSettings) {
   std::string shortcuts;
   ASSERT_TRUE(e2e::ReadFileBytes(folder + "Sample.dat", &shortcuts));
   shortcuts[300] = static_cast<char>(shortcuts[300] ^ 0x20);
+  // The installer's executor ends (" -u"), and its process is gone before a new one starts.
+  DWORD dwInstalledPid = 0;
+  GetWindowThreadProcessId(RunningExecutor(), &dwInstalledPid);
+  HANDLE hInstalled = OpenProcess(SYNCHRONIZE, FALSE, dwInstalledPid);
   ASSERT_TRUE(e2e::RunToExit(folder + "tavrexec.exe", "-u") == 0);
   ASSERT_TRUE(e2e::WaitUntil([] { return RunningExecutor() == nullptr; }));
+  if (hInstalled != nullptr) {
+    EXPECT_EQ(WaitForSingleObject(hInstalled, e2e::kDefaultTimeoutMs), WAIT_OBJECT_0);
+    CloseHandle(hInstalled);
+  }
   ASSERT_TRUE(e2e::WriteFileBytes(UserDataFile(), shortcuts));
   ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, "IsTrayIconVisible", 0));
   e2e::Process executor;
-  ASSERT_TRUE(executor.Start(folder + "tavrexec.exe", {}, folder));
+  ASSERT_TRUE(executor.Start(folder + "tavrexec.exe", {}, folder)) << "error " << executor.Error();
   ASSERT_NE(e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor.Pid()), nullptr);
   e2e::Process settings;
-  ASSERT_TRUE(settings.Start(folder + "tavrin.exe", {}, folder));
+  ASSERT_TRUE(settings.Start(folder + "tavrin.exe", {}, folder)) << "error " << settings.Error();
   ASSERT_NE(e2e::WaitForWindow(kSettingsWindow, nullptr, e2e::kDefaultTimeoutMs, settings.Pid()), nullptr);
   ASSERT_TRUE(settings.WaitForIdle());
 
