@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,14 @@ class ExecutorTest : public ::testing::Test {
     ASSERT_TRUE(executor_.Start(folder_ + "tavrexec.exe", "", folder_)) << executor_.Error();
     executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
     ASSERT_NE(nullptr, executorWindow_);
+    // The window exists before its creation has registered the hot keys, and probing a key
+    // with RegisterHotKey while the executor registers it would take the key away from it.
+    // So: wait until the executor's message loop runs, then have it reload the file as the
+    // settings program does (a sent request, done before SendMessage returns, so no probe
+    // overlaps it), and only then look at the keys.
+    ASSERT_TRUE(executor_.WaitForIdle());
+    constexpr UINT kDataFileUpdated = WM_APP + 1;
+    ASSERT_TRUE(e2e::SendWithTimeout(executorWindow_, kDataFileUpdated, 0, 0));
     for (const TestRecord& record : records) {
       ASSERT_TRUE(e2e::WaitUntil([&] { return IsHeldElsewhere(record.modifiers, record.virtualKey); }))
           << record.name << " was not registered";

@@ -144,8 +144,9 @@ TEST_F(Window, DockingToAllEightPlacesAgainstTheWorkArea) {
 
   constexpr int kX = 130, kY = 140;
   for (UINT i = 0; i < 8; ++i) {
-    SetWindowPos(hwnd, nullptr, kX, kY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(hwnd, nullptr, kX, kY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(e2e::WaitUntil([&] { return RectOf(hwnd).left == kX && RectOf(hwnd).top == kY; }));
+    ASSERT_TRUE(e2e::Activate(hwnd)) << names[i];
     const RECT before = RectOf(hwnd);
     const LONG cx = before.right - before.left, cy = before.bottom - before.top;
     // Left and top: the screen's origin. Right and bottom: the work area's edges.
