@@ -24,6 +24,8 @@ namespace {
 
 using wizard_input::CenterOf;
 using wizard_input::ClickAt;
+using wizard_input::RemoteRect;
+using wizard_input::SwitchTab;
 
 constexpr char kExecutorWindow[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
 constexpr char kMainClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
@@ -54,49 +56,6 @@ HWND WaitForPageWith(HWND hSheet, int id) {
     return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
   });
   return hPage && GetDlgItem(hPage, id) ? hPage : nullptr;
-}
-
-// A rectangle that a control of another process writes for a message (TCM_GETITEMRECT,
-// TVM_GETITEMRECT): `rc` goes there first, as some of these messages read it.
-bool RemoteRect(HWND hControl, UINT uMsg, WPARAM wParam, RECT* lprc) {
-  DWORD dwPid = 0;
-  GetWindowThreadProcessId(hControl, &dwPid);
-  HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwPid);
-  if (!hProcess) return false;
-  void* lpRemote = VirtualAllocEx(hProcess, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  bool bOk = false;
-  if (lpRemote && WriteProcessMemory(hProcess, lpRemote, lprc, sizeof(RECT), nullptr)) {
-    LRESULT lResult = 0;
-    bOk = e2e::SendWithTimeout(hControl, uMsg, wParam, reinterpret_cast<LPARAM>(lpRemote), &lResult) && lResult &&
-          ReadProcessMemory(hProcess, lpRemote, lprc, sizeof(RECT), nullptr);
-  }
-  if (lpRemote) VirtualFreeEx(hProcess, lpRemote, 0, MEM_RELEASE);
-  CloseHandle(hProcess);
-  return bOk;
-}
-
-// Clicks tab `index` of a property sheet of another process.
-bool ClickTab(HWND hSheet, int index) {
-  HWND hTab = e2e::FindChild(hSheet, WC_TABCONTROLA);
-  RECT rc{};
-  if (!hTab || !RemoteRect(hTab, TCM_GETITEMRECT, static_cast<WPARAM>(index), &rc)) return false;
-  return ClickAt(hTab, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
-}
-
-// Clicks tab `index` until the page with control `id` shows (a click now and then goes
-// astray in the shared desktop); the page, or null.
-HWND SwitchTab(HWND hSheet, int index, int id) {
-  for (int nTry = 0; nTry < 3; ++nTry) {
-    if (!ClickTab(hSheet, index)) return nullptr;
-    HWND hPage = nullptr;
-    if (e2e::WaitUntil([&] {
-          hPage = CurrentPage(hSheet);
-          return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
-        }, 2000)) {
-      return hPage;
-    }
-  }
-  return nullptr;
 }
 
 // A real double click (SendInput) on the label of a tree item of another process.

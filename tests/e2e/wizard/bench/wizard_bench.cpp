@@ -7,6 +7,7 @@
 //            programs tell it with a sent message, which returns when it has)
 //   sheet    Alt+Enter until the property sheet shows its first page
 //   ok       OK (after a change of the name) until the sheet has gone, the executor reloaded
+//   ok-all   the same after the Keys and Settings tabs were opened too (every page applies)
 // Run it under Wine with run.sh; arguments: the shortcut counts, and -rN for N runs (default 5,
 // the median is shown).
 #include <windows.h>
@@ -108,7 +109,7 @@ void Note(int iLine) {
 }
 
 struct Steps {
-  std::vector<double> create, finish, sheet, ok;
+  std::vector<double> create, finish, sheet, ok, okAll;
 };
 
 // One program, one size: its runs appended to `steps`. False when the program did not do
@@ -182,6 +183,21 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     PostMessageA(hSheet, WM_NULL, 0, 0);
     if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->ok.push_back(stOk.Ms());
+
+    // The sheet again with all three pages opened: each applies on OK.
+    if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
+    e2e::PressKeys({VK_MENU, VK_RETURN});
+    hSheet = e2e::WaitForWindow("#32770", "Notepad", 30000, program.Pid(), true);
+    if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad all " + std::to_string(iRun));
+    if (!wizard_input::SwitchTab(hSheet, 1, 2001) || !wizard_input::SwitchTab(hSheet, 2, 3901)) { Note(__LINE__); break; }
+    program.WaitForIdle(30000);
+    Sleep(200);
+    Timer stOkAll;
+    PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    PostMessageA(hSheet, WM_NULL, 0, 0);
+    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    lpSteps->okAll.push_back(stOkAll.Ms());
     bOk = true;
   }
   if (hMain) PostMessageA(hMain, WM_CLOSE, 0, 0);
@@ -223,6 +239,7 @@ int main(int argc, char** argv) {
     PrintRow("finish", count, stTavrin.finish, stBare.finish);
     PrintRow("sheet", count, stTavrin.sheet, stBare.sheet);
     PrintRow("ok", count, stTavrin.ok, stBare.ok);
+    PrintRow("ok-all", count, stTavrin.okAll, stBare.okAll);
     std::fflush(stdout);
   }
   return 0;
