@@ -162,8 +162,15 @@ bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwNe
 }
 
 bool RemoveJournal(const char* lpszJournalPath) {
-  if (g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath)) return true;
-  if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+  // Another program that has just opened it without delete sharing (a virus scanner, a
+  // backup) holds it for a moment: a few tries.
+  for (int iTry = 0;; ++iTry) {
+    if (g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath)) return true;
+    const DWORD dwError = GetLastError();
+    if (dwError == ERROR_FILE_NOT_FOUND) return true;
+    if (iTry >= 20 || (dwError != ERROR_SHARING_VIOLATION && dwError != ERROR_ACCESS_DENIED)) break;
+    Sleep(5);
+  }
   // Not deletable now: spoilt, it can never be written back over a later state.
   SeamFile stFile;
   stFile.h = g_stRecordStoreCalls.pfnCreateFileA(lpszJournalPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,

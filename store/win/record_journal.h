@@ -45,7 +45,8 @@ class OpenJournal {
 
 // Deletes the journal once its change is on disk. When it cannot be deleted, its header is
 // spoilt instead (a journal without a sound header is never rolled back). False when
-// neither worked.
+// neither worked: the journal is still whole, and the next open would take the change back,
+// so the caller must not report the change as made.
 bool RemoveJournal(const char* lpszJournalPath);
 
 enum class JournalRecovery {

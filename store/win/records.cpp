@@ -361,11 +361,13 @@ bool ApplySplice(const Splice& stSplice) {
   }
   gs_dwRecordsEnd = dwNewEnd;
   gs_dwRecordCount = dwNewCount;
-  if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
+  // A journal that stays whole would take the change back at the next open: then it is not
+  // made, and the user is told.
+  if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile) ||
+      !RemoveJournal(gs_szJournalPath)) {
     UndoFailedChange(bInPlace);
     return false;
   }
-  RemoveJournal(gs_szJournalPath);
   return true;
 }
 
@@ -382,12 +384,12 @@ int WriteRecordBytes(void* lpAt, const void* lpNew, DWORD cb) {
     ReportChangeFailure();
     return 0;
   }
-  if (!WriteFileAt(g_hDataFile, dwOffset, lpNew, cb) || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
+  if (!WriteFileAt(g_hDataFile, dwOffset, lpNew, cb) || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile) ||
+      !RemoveJournal(gs_szJournalPath)) {
     UndoChangeInPlace();
     ReportChangeFailure();
     return 0;
   }
-  RemoveJournal(gs_szJournalPath);
   return 1;
 }
 
@@ -651,11 +653,11 @@ DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers) {
   }
   gs_dwRecordsEnd = dwNewEnd;
   gs_dwRecordCount = dwNewCount;
-  if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
+  if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile) ||
+      !RemoveJournal(gs_szJournalPath)) {
     UndoFailedChange(false);
     return 0;
   }
-  RemoveJournal(gs_szJournalPath);
   return dwDeleted;
 }
 

@@ -178,6 +178,33 @@ TEST_P(ChangeTest, FailedDataWriteIsRolledBackAtOnce) {
   }
 }
 
+// Another program holds the journal without delete or write sharing once the change is on
+// disk. A hold of a moment is waited out: the change is made and no journal is left. A journal
+// that can be neither removed nor spoilt would take the change back at the next open: then the
+// change is not made and the user is told. Either way the next open finds what the call said.
+TEST_P(ChangeTest, JournalThatCannotBeRemovedLeavesWhatTheCallReported) {
+  for (const int held : {3, 1000}) {
+    SCOPED_TRACE(held);
+    OpenBytes(BuildFile(Five()));
+    g_faults = Faults{};
+    g_faults.journalDelete = held;
+    g_faults.journalReopen = held;
+    const bool made = GetParam().run();
+    const int messages = g_faults.messages;
+    const bool journalLeft = JournalExists();
+    CloseDataFileAndMapping();
+    g_faults = Faults{};
+    EXPECT_EQ(made, held == 3);
+    EXPECT_EQ(messages, made ? 0 : 1);
+    EXPECT_EQ(journalLeft, !made);
+    ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+    ASSERT_EQ(MapDataFile(0), 1);
+    EXPECT_EQ(FileBytes(m_path), BuildFile(made ? GetParam().model(Five()) : Five()));
+    EXPECT_FALSE(JournalExists());
+    CloseDataFileAndMapping();
+  }
+}
+
 // A field change or a same-size replace that fails keeps the view where it was: the record
 // address the caller holds still shows the record, as it was.
 TEST_F(StoreTest, FailedChangeOfTheSameLengthKeepsTheCallersAddress) {

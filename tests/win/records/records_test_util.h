@@ -119,6 +119,10 @@ struct Faults {
   int journalFlush = 0;
   int dataWrite = 0;
   int dataFlush = 0;
+  // Another program holding the journal without delete (and write) sharing: its delete, and
+  // its reopening for writing, fail with a sharing violation.
+  int journalDelete = 0;
+  int journalReopen = 0;
   int messages = 0;
   std::string lastText;
   std::string lastCaption;
@@ -139,6 +143,10 @@ inline bool Fails(int* counter) {
 inline HANDLE WINAPI FaultyCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
                                        DWORD flags, HANDLE templ) {
   const bool journal = EndsWith(name, ".journal");
+  if (journal && disposition == OPEN_EXISTING && (access & GENERIC_WRITE) && Fails(&g_faults.journalReopen)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
   if (journal && (access & GENERIC_WRITE) && Fails(&g_faults.journalCreate)) {
     SetLastError(ERROR_DISK_FULL);
     return INVALID_HANDLE_VALUE;
@@ -177,7 +185,13 @@ inline BOOL WINAPI LoggingCloseHandle(HANDLE h) {
   return CloseHandle(h);
 }
 inline BOOL WINAPI LoggingDeleteFileA(LPCSTR name) {
-  if (EndsWith(name, ".journal")) g_faults.log.push_back("journal delete");
+  if (EndsWith(name, ".journal")) {
+    g_faults.log.push_back("journal delete");
+    if (Fails(&g_faults.journalDelete)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return FALSE;
+    }
+  }
   return DeleteFileA(name);
 }
 
