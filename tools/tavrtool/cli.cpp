@@ -67,14 +67,27 @@ std::string Records(std::uint32_t count) {
   return std::to_string(count) + (count == 1 ? " record" : " records");
 }
 
+bool IsJournal(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= sizeof kJournalMagic && std::memcmp(bytes.data(), kJournalMagic, sizeof kJournalMagic) == 0;
+}
+
 // The settings program's rollback journal beside a data file, when there is one: a change of
-// the file was cut short. "" when there is none.
+// the file was cut short. "" when there is none. The settings program names it FILE.journal,
+// or, for a path too long for that in its path buffer, FILE with its last character replaced
+// by '~'; which one it chose depends on the path as Windows spells it, so both are looked at
+// (the second only when it holds a journal: "name.tv~" may be anything else).
 std::string JournalBeside(const char* path) {
   char journal[4096];
   if (!MakeJournalPath(path, journal, sizeof journal)) return {};
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!ReadWholeFile(journal, &bytes, &error)) return {};
+  if (!ReadWholeFile(journal, &bytes, &error)) {
+    const std::size_t length = std::strlen(path);
+    if (length >= sizeof journal) return {};
+    std::memcpy(journal, path, length + 1);
+    journal[length - 1] = '~';
+    if (std::strcmp(journal, path) == 0 || !ReadWholeFile(journal, &bytes, &error) || !IsJournal(bytes)) return {};
+  }
   if (IsJournalWhole(bytes.data(), bytes.size(), nullptr)) {
     return std::string("journal: ") + journal +
            " lies beside the file: a change of it was cut short, and the file may be torn; Tavrin writes the "
@@ -83,10 +96,6 @@ std::string JournalBeside(const char* path) {
   return std::string("journal: ") + journal +
          " lies beside the file, torn before its change began (the file was not touched); Tavrin removes it when "
          "it next opens the file";
-}
-
-bool IsJournal(const std::vector<std::uint8_t>& bytes) {
-  return bytes.size() >= sizeof kJournalMagic && std::memcmp(bytes.data(), kJournalMagic, sizeof kJournalMagic) == 0;
 }
 
 int Check(const char* path, std::FILE* out, std::FILE* err) {

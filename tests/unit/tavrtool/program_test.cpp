@@ -194,6 +194,27 @@ TEST_F(Program, JournalBesideTheFile) {
   EXPECT_NE(out_.find("this is a rollback journal"), std::string::npos) << out_;
 }
 
+// For a path too long for FILE.journal the settings program names its journal FILE with the
+// last character replaced by '~' (which one it takes depends on the path as Windows spells
+// it): that one counts too, but only when it holds a journal.
+TEST_F(Program, JournalUnderTheShortNameBesideTheFile) {
+  const tb::Bytes file = tb::File({tb::Rec{}});
+  const std::string fileText(file.begin(), file.end());
+  Write("user.tvr", file);
+  Write("user.tv~", WholeJournal());
+  EXPECT_EQ(Run("check " + Path("user.tvr")), 1);
+  EXPECT_EQ(out_.rfind(Path("user.tvr") + ": journal: " + Path("user.tv~") + " lies beside the file: a change", 0), 0u)
+      << out_;
+  EXPECT_EQ(Run("dump " + Path("user.tvr") + " "), 0);
+  Write("in.json", out_);
+  EXPECT_EQ(Run("build " + Path("in.json") + " " + Path("user.tvr")), 2);
+  EXPECT_NE(err_.find("has a rollback journal beside it"), std::string::npos) << err_;
+  EXPECT_EQ(Read(Path("user.tvr")), fileText);
+
+  Write("user.tv~", std::string("an editor's backup, no journal"));
+  EXPECT_EQ(Run("check " + Path("user.tvr")), 0) << out_;
+}
+
 // The copy the settings program keeps of a damaged file (header and records past a tear):
 // dump still gives every record the walk reaches.
 TEST_F(Program, DamagedCopyDumpsEveryRecordTheWalkReaches) {
