@@ -16,14 +16,43 @@ JournalGlance GlanceAtJournal(const char* lpszDataFilePath) noexcept {
     return stGlance;
   }
   stGlance.bPresent = true;
-  LARGE_INTEGER liSize{};
-  if (GetFileSizeEx(hFile.Get(), &liSize)) stGlance.llSize = liSize.QuadPart;
-  std::uint8_t abyHeader[kJournalHeaderSize];
+  BY_HANDLE_FILE_INFORMATION stInfo{};
+  const bool bInfo = GetFileInformationByHandle(hFile.Get(), &stInfo) != 0;
+  stGlance.llSize = bInfo ? static_cast<LONGLONG>((std::uint64_t{stInfo.nFileSizeHigh} << 32) | stInfo.nFileSizeLow) : 0;
+  std::uint8_t abyBlock[16384];
   DWORD dwRead = 0;
-  stGlance.bSound = ReadFile(hFile.Get(), abyHeader, sizeof abyHeader, &dwRead, nullptr) &&
-                    IsJournalHeaderSound(abyHeader, dwRead, &stGlance.stHeader);
+  if (!ReadFile(hFile.Get(), abyBlock, static_cast<DWORD>(kJournalHeaderSize), &dwRead, nullptr)) return stGlance;
+  stGlance.bSound = IsJournalHeaderSound(abyBlock, dwRead, &stGlance.stHeader);
+  if (stGlance.bSound || !bInfo) return stGlance;
+  // Torn: every byte of it, to know it again.
+  JournalChecksum stSum;
+  LONGLONG llTotal = dwRead;
+  stSum.Update(abyBlock, dwRead);
+  while (dwRead != 0 && llTotal < stGlance.llSize) {
+    if (!ReadFile(hFile.Get(), abyBlock, sizeof abyBlock, &dwRead, nullptr)) return stGlance;
+    stSum.Update(abyBlock, dwRead);
+    llTotal += dwRead;
+  }
+  if (llTotal != stGlance.llSize) return stGlance;
+  stGlance.bKnown = true;
+  stGlance.dwVolume = stInfo.dwVolumeSerialNumber;
+  stGlance.dwIndexHigh = stInfo.nFileIndexHigh;
+  stGlance.dwIndexLow = stInfo.nFileIndexLow;
+  stGlance.ftWritten = stInfo.ftLastWriteTime;
+  stGlance.qwContent = stSum.Final();
   return stGlance;
 }
+
+namespace {
+
+// The same torn journal, untouched between the two looks.
+bool IsSameTornJournal(const JournalGlance& a, const JournalGlance& b) noexcept {
+  return a.bPresent && b.bPresent && a.bKnown && b.bKnown && a.llSize == b.llSize && a.dwVolume == b.dwVolume &&
+         a.dwIndexHigh == b.dwIndexHigh && a.dwIndexLow == b.dwIndexLow &&
+         CompareFileTime(&a.ftWritten, &b.ftWritten) == 0 && a.qwContent == b.qwContent;
+}
+
+}  // namespace
 
 DWORD TrustedCopySize(const JournalGlance& stBefore, const JournalGlance& stAfter, const std::uint8_t* lpCopy,
                       DWORD dwSize) noexcept {
@@ -33,10 +62,11 @@ DWORD TrustedCopySize(const JournalGlance& stBefore, const JournalGlance& stAfte
   if (stAfter.bSound && (!lpJournal || stAfter.stHeader.dwChangeOffset < lpJournal->dwChangeOffset)) {
     lpJournal = &stAfter.stHeader;
   }
-  // A journal that came, went or grew while the file was read, and whose header could not be
-  // read: a change ran meanwhile and nothing of the copy is sure. (One that lies there
-  // unchanged and torn was cut short before its change began: the file is as it was.)
-  const bool bStillTorn = stBefore.bPresent && stAfter.bPresent && stBefore.llSize == stAfter.llSize;
+  // A journal that came, went, grew or was replaced by another while the file was read, and
+  // whose header could not be read: a change ran meanwhile and nothing of the copy is sure.
+  // (One that lies there unchanged and torn was cut short before its change began: the file
+  // is as it was.)
+  const bool bStillTorn = IsSameTornJournal(stBefore, stAfter);
   if (!lpJournal && (stBefore.bPresent || stAfter.bPresent) && !bStillTorn) lpJournal = &stNothing;
   return static_cast<DWORD>(TrustedDataFileEnd(lpCopy, dwSize, lpJournal));
 }

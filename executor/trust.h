@@ -11,12 +11,21 @@
 
 #include "store/journal.h"
 
-// A look at the journal beside the data file: there or not, its header, its size.
+// A look at the journal beside the data file: there or not, its header, its size; and, for
+// one whose header is not whole, which file it is and what it holds, so that two looks can
+// tell a journal that lay there unchanged (torn by a crash before its change began) from
+// another change's journal of the same size.
 struct JournalGlance {
   bool bPresent = false;
   bool bSound = false;  // a whole header (its own checksum right)
   LONGLONG llSize = 0;
   JOURNAL_HEADER stHeader{};
+  bool bKnown = false;  // the fields below were read
+  DWORD dwVolume = 0;
+  DWORD dwIndexHigh = 0;
+  DWORD dwIndexLow = 0;
+  FILETIME ftWritten{};
+  std::uint64_t qwContent = 0;  // JournalChecksum of all its bytes
 };
 [[nodiscard]] JournalGlance GlanceAtJournal(const char* lpszDataFilePath) noexcept;
 
