@@ -352,6 +352,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       g_hMainMenu = GetMenu(hWnd);
       return 0;
     case WM_DESTROY:
+      NotifyExecutorOfAppliedPages();
       ReadListViewColumnWidths();
       SaveSettings();
       PostQuitMessage(0);
@@ -399,6 +400,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       if (g_hStatusbar) SendMessageA(g_hStatusbar, SB_SIMPLE, FALSE, 0);
       return 0;
     case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
+    case WM_APP_NOTIFYEXECUTOR: NotifyExecutorOfAppliedPages(); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
 }

@@ -590,6 +590,8 @@ int OpenPropertySheet(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
     stHeader.ppsp = arrPages;
     g_bIsWizard = FALSE;
     PropertySheetA(&stHeader);
+    // OK: the pages have written; the executor hears of it before the sheet's caller goes on.
+    NotifyExecutorOfAppliedPages();
   }
   // A settings page may have replaced the action data block.
   *lplpstRecord = g_lpstRecordToEdit;
@@ -600,6 +602,25 @@ int OpenPropertySheet(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
 }
 
 // ---- applying ----------------------------------------------------------------------------------
+
+namespace {
+// A page has written the file and the executor has not been told yet.
+bool gs_bExecutorReloadPending = false;
+}  // namespace
+
+// The sheet sends PSN_APPLY to every page in turn within one press of OK or Apply: the executor
+// is told once, when they have all written (its reload of a large file takes long).
+void RequestExecutorReload() {
+  if (gs_bExecutorReloadPending) return;
+  gs_bExecutorReloadPending = true;
+  PostMessageA(g_hMainWindow, WM_APP_NOTIFYEXECUTOR, 0, 0);
+}
+
+void NotifyExecutorOfAppliedPages() {
+  if (!gs_bExecutorReloadPending) return;
+  gs_bExecutorReloadPending = false;
+  Send_WM_DATAFILEUPDATED();
+}
 
 // Each write is made on the record fetched again by its number, and the list shows only what
 // reached the file: a write the store refused (it has told the user) leaves its item text as
@@ -619,7 +640,7 @@ int ApplyGeneralSettings() {
   }
   const DWORD bEnabled = GetEnabledState(g_lpstRecordToEdit);
   const bool bState = bIcon && SetEnabledState(RecordBeingEdited(), bEnabled) != 0;
-  if (bName) Send_WM_DATAFILEUPDATED();
+  if (bName) RequestExecutorReload();
   if (bState && g_hListView && gs_nItemToEditIndex >= 0) {
     const UINT uWanted = INDEXTOSTATEIMAGEMASK(bEnabled ? 2 : 1);
     const auto uState = static_cast<UINT>(
@@ -643,7 +664,7 @@ int ApplyKeysSettings() {
   UINT uVirtualKey = 0;
   GetHotKeys(g_lpstRecordToEdit, &uModifiers, &uVirtualKey);
   if (!SetHotKeys(lpRecord, uModifiers, uVirtualKey)) return 0;
-  Send_WM_DATAFILEUPDATED();
+  RequestExecutorReload();
   char szKeys[64] = "";
   HotKeyToString(uModifiers, uVirtualKey, szKeys, sizeof(szKeys));
   SetListItemText(gs_nItemToEditIndex, 1, szKeys);
@@ -658,7 +679,7 @@ int ApplyActionSettings() {
   // On failure the store has told the user and put the file back as it was: the list
   // keeps its texts, which still match the file.
   if (!SetObjectDataInFile(lpRecord, g_lpObjectDataToEdit, cbData)) return 0;
-  Send_WM_DATAFILEUPDATED();
+  RequestExecutorReload();
   lpRecord = RecordBeingEdited();
   char szAction[256] = "";
   if (lpRecord) GetActionText(lpRecord, szAction, sizeof(szAction));

@@ -25,10 +25,18 @@ int EditObject();
 int OpenWizard(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData);
 int OpenPropertySheet(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData);
 
-// Each writes one page's fields from the working copy into the data file and the list.
+// Each writes one page's fields from the working copy into the data file and the list, and
+// asks for the executor's reload (RequestExecutorReload). 0 when the store refused the write.
 int ApplyGeneralSettings();
 int ApplyKeysSettings();
 int ApplyActionSettings();
+
+// The property sheet tells the executor once per OK or Apply, after every page has written:
+// the applies ask for it, the main window (WM_APP_NOTIFYEXECUTOR, posted) or the sheet's end
+// sends it.
+inline constexpr UINT WM_APP_NOTIFYEXECUTOR = WM_APP + 101;
+void RequestExecutorReload();
+void NotifyExecutorOfAppliedPages();
 
 int AddSettingsPages(HWND hWizard, int nActionType);
 INT_PTR CALLBACK SettingsPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -367,7 +367,7 @@ TEST_F(WizardTest, SheetShowsTheShortcutAndAppliesItsPages) {
   EXPECT_EQ(m_program.ItemText(0, 0), "Notepad");
   EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "Notepad");
   EXPECT_EQ(GetRecordByNumber(0)->bEnabled, 0u);
-  EXPECT_GT(m_executor.Reloads(), lReloads);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() > lReloads; }, 3000));
   // The caption follows the name.
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hSheet).find("Notepad") != std::string::npos &&
                                           e2e::TextOf(hSheet).find("Start Notepad") == std::string::npos; },
@@ -385,10 +385,15 @@ TEST_F(WizardTest, SheetShowsTheShortcutAndAppliesItsPages) {
   EXPECT_EQ(TextOfControl(hSettings, kProgramBox), kNotepad);
   SaveScreen("sheet-settings");
   SetWindowTextA(GetDlgItem(hSettings, kProgramBox), kWinhelp);
+  const long lBeforeOk = m_executor.Reloads();
   Press(hSheet, PSBTN_OK);
   ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
   EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.ItemText(0, 2) == std::string("Start ") + kWinhelp; }, 3000));
   EXPECT_EQ(settings_test::ActionTextOf(0), std::string("Start ") + kWinhelp);
+  // Three pages wrote the file; the executor was told once, after the last.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() > lBeforeOk; }, 3000));
+  Sleep(300);
+  EXPECT_EQ(m_executor.Reloads(), lBeforeOk + 1);
   // The other record is untouched.
   EXPECT_STREQ(GetRecordByNumber(1)->szDescription, "Second");
   EXPECT_EQ(settings_test::ActionTextOf(1), std::string("Start ") + kWinhelp);
