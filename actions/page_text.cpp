@@ -31,14 +31,21 @@ void PasteTextPage_Init(HWND hPage, const void* lpActionData, std::uint32_t cbAc
   ::SetDlgItemTextA(hPage, IDC_PASTETEXT, std::string(stAction.texts[0]).c_str());
 }
 
+// The focus comes with a mouse button held down: a click (either button, whichever is the
+// primary one) is being handled.
+BOOL IsMouseButtonDown() noexcept {
+  return ((::GetKeyState(VK_LBUTTON) | ::GetKeyState(VK_RBUTTON)) & 0x8000) != 0;
+}
+
 // A text of blanks is a text to paste: the wizard's Next follows the untrimmed box.
 void PasteTextPage_SetNextButton(HWND hPage) noexcept { CheckEditboxAndSetWizButtons(hPage, IDC_PASTETEXT, FALSE); }
 
 BOOL PasteTextPage_Command(HWND hPage, int nCtrlId, UINT uNotifyCode) {
   if (nCtrlId != IDC_PASTETEXT) return FALSE;
   if (uNotifyCode == EN_SETFOCUS) {
-    // Tabbing in leaves the caret at the start instead of selecting the whole text.
-    ::SendDlgItemMessageA(hPage, IDC_PASTETEXT, EM_SETSEL, 0, 0);
+    // Tabbing in leaves the caret at the start instead of selecting the whole text. A click
+    // into the text has put the caret where the user clicked, and there it stays.
+    if (!IsMouseButtonDown()) ::SendDlgItemMessageA(hPage, IDC_PASTETEXT, EM_SETSEL, 0, 0);
     return TRUE;
   }
   if (uNotifyCode == EN_CHANGE && IsPageInWizard()) {

@@ -226,6 +226,62 @@ TEST_F(PagesBehaviour, TabbingIntoThePasteTextBoxLeavesTheCaretAtTheStart) {
   CloseSheet(hSheet);
 }
 
+// The window that has the keyboard focus, and whether a window holds the mouse capture,
+// on the thread of `hWnd`.
+GUITHREADINFO ThreadInfoOf(HWND hWnd) {
+  GUITHREADINFO stInfo{};
+  stInfo.cbSize = sizeof stInfo;
+  GetGUIThreadInfo(GetWindowThreadProcessId(hWnd, nullptr), &stInfo);
+  return stInfo;
+}
+
+// A real left click (SendInput) at a point of a window's client area.
+bool ClickAt(HWND hWnd, POINT pt) {
+  ClientToScreen(hWnd, &pt);
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  const int cy = GetSystemMetrics(SM_CYSCREEN);
+  INPUT arrInput[3] = {};
+  arrInput[0].type = INPUT_MOUSE;
+  arrInput[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
+  arrInput[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
+  arrInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  arrInput[1].type = INPUT_MOUSE;
+  arrInput[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  arrInput[2].type = INPUT_MOUSE;
+  arrInput[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(3, arrInput, sizeof(INPUT)) == 3;
+}
+
+TEST_F(PagesBehaviour, ClickingIntoThePasteTextBoxPutsTheCaretWhereClicked) {
+  StartWith({settings_test::Rec("paste", 1, MOD_CONTROL | MOD_ALT, 'P', GUID_PASTETEXT,
+                                EncodePasteText("first line\r\nsecond line"))});
+  HWND hPage = nullptr;
+  HWND hSheet = OpenSheetOnSettings(m_program, 3501, &hPage);
+  ASSERT_NE(hPage, nullptr);
+  HWND hBox = GetDlgItem(hPage, 3501);
+  ASSERT_TRUE(e2e::Activate(hSheet));
+  // The focus on the sheet's OK button, so that the click brings it into the box.
+  HWND hOK = GetDlgItem(hSheet, IDOK);
+  SendMessageA(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hOK), TRUE);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == hOK; }));
+
+  // Into the middle of "second": the caret goes there, as in any text box.
+  const LRESULT lPos = SendMessageA(hBox, EM_POSFROMCHAR, 15, 0);  // before the "o" of "second"
+  const POINT pt = {static_cast<short>(LOWORD(lPos)) + 1, static_cast<short>(HIWORD(lPos)) + 4};
+  ASSERT_TRUE(ClickAt(hBox, pt));
+  // The click has been handled once the box has the focus and the button is released.
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    const GUITHREADINFO stInfo = ThreadInfoOf(hSheet);
+    return stInfo.hwndFocus == hBox && stInfo.hwndCapture == nullptr;
+  }));
+  DWORD dwStart = 99, dwEnd = 99;
+  SendMessageA(hBox, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
+  EXPECT_EQ(dwStart, 15u);
+  EXPECT_EQ(dwEnd, 15u);
+  EXPECT_FALSE(IsApplyEnabled(hSheet));
+  CloseSheet(hSheet);
+}
+
 TEST_F(PagesBehaviour, DisplayModesListTheEnumerationAndAStoredModeBeyondItIsKept) {
   DWORD dwModes = 0;
   DEVMODEA stMode{};
