@@ -31,10 +31,15 @@ void PasteTextPage_Init(HWND hPage, const void* lpActionData, std::uint32_t cbAc
   ::SetDlgItemTextA(hPage, IDC_PASTETEXT, std::string(stAction.texts[0]).c_str());
 }
 
-// The focus comes with a mouse button held down: a click (either button, whichever is the
-// primary one) is being handled.
-BOOL IsMouseButtonDown() noexcept {
-  return ((::GetKeyState(VK_LBUTTON) | ::GetKeyState(VK_RBUTTON)) & 0x8000) != 0;
+// The dialog manager selects the whole text of a box that it gives the focus to (Tab, a
+// mnemonic, the page's first focus), before the box has it.
+BOOL IsWholeTextSelected(HWND hPage) noexcept {
+  DWORD dwStart = 0;
+  DWORD dwEnd = 0;
+  ::SendDlgItemMessageA(hPage, IDC_PASTETEXT, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
+                        reinterpret_cast<LPARAM>(&dwEnd));
+  const int cchText = ::GetWindowTextLengthA(::GetDlgItem(hPage, IDC_PASTETEXT));
+  return dwStart == 0 && dwEnd == static_cast<DWORD>(cchText > 0 ? cchText : 0);
 }
 
 // A text of blanks is a text to paste: the wizard's Next follows the untrimmed box.
@@ -44,8 +49,9 @@ BOOL PasteTextPage_Command(HWND hPage, int nCtrlId, UINT uNotifyCode) {
   if (nCtrlId != IDC_PASTETEXT) return FALSE;
   if (uNotifyCode == EN_SETFOCUS) {
     // Tabbing in leaves the caret at the start instead of selecting the whole text. A click
-    // into the text has put the caret where the user clicked, and there it stays.
-    if (!IsMouseButtonDown()) ::SendDlgItemMessageA(hPage, IDC_PASTETEXT, EM_SETSEL, 0, 0);
+    // into the text has put the caret where the user clicked, and coming back from another
+    // window finds it where the user left it: there it stays.
+    if (IsWholeTextSelected(hPage)) ::SendDlgItemMessageA(hPage, IDC_PASTETEXT, EM_SETSEL, 0, 0);
     return TRUE;
   }
   if (uNotifyCode == EN_CHANGE && IsPageInWizard()) {

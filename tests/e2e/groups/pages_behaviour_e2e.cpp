@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pages_host.h"
+#include "target_window.h"
 #include "settings/psheet.h"
 #include "store/data.h"
 
@@ -279,6 +280,31 @@ TEST_F(PagesBehaviour, ClickingIntoThePasteTextBoxPutsTheCaretWhereClicked) {
   EXPECT_EQ(dwStart, 15u);
   EXPECT_EQ(dwEnd, 15u);
   EXPECT_FALSE(IsApplyEnabled(hSheet));
+  CloseSheet(hSheet);
+}
+
+TEST_F(PagesBehaviour, ComingBackFromAnotherWindowFindsThePasteTextCaretWhereItWasLeft) {
+  StartWith({settings_test::Rec("paste", 1, MOD_CONTROL | MOD_ALT, 'P', GUID_PASTETEXT,
+                                EncodePasteText("first line\r\nsecond line"))});
+  HWND hPage = nullptr;
+  HWND hSheet = OpenSheetOnSettings(m_program, 3501, &hPage);
+  ASSERT_NE(hPage, nullptr);
+  HWND hBox = GetDlgItem(hPage, 3501);
+  ASSERT_TRUE(e2e::Activate(hSheet));
+  SendMessageA(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == hBox; }));
+  SendMessageA(hBox, EM_SETSEL, 15, 15);  // the user's caret, in "second"
+
+  // The user switches to another program (to copy something) and back.
+  TargetWindow other;
+  ASSERT_TRUE(other.Focus());
+  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == nullptr; }));
+  ASSERT_TRUE(e2e::Activate(hSheet));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == hBox; }));
+  DWORD dwStart = 99, dwEnd = 99;
+  SendMessageA(hBox, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
+  EXPECT_EQ(dwStart, 15u);
+  EXPECT_EQ(dwEnd, 15u);
   CloseSheet(hSheet);
 }
 
