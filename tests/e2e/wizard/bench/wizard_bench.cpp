@@ -68,6 +68,13 @@ bool WaitForPage(HWND hSheet, int id) {
 
 // Presses Next until the page with control `id` shows (a press posted while the page is still
 // busy with the last key can go unanswered); false after three tries.
+// Waits until the executor has handled what was sent to it before: a program may tell it after
+// its sheet has gone, and a thread waiting for a sent message's answer counts as idle.
+void WaitForExecutor() {
+  HWND hExecutor = FindWindowA(kExecutorWindow, kExecutorWindow);
+  if (hExecutor) e2e::SendWithTimeout(hExecutor, WM_NULL, 0, 0, nullptr, 60000);
+}
+
 bool NextTo(HWND hWizard, int id) {
   for (int nTry = 0; nTry < 3; ++nTry) {
     PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
@@ -167,6 +174,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
     PostMessageA(hWizard, WM_NULL, 0, 0);
     if (!e2e::WaitUntil([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    WaitForExecutor();
     lpSteps->finish.push_back(stFinish.Ms());
 
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
@@ -182,6 +190,8 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PostMessageA(hSheet, WM_NULL, 0, 0);
     if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    WaitForExecutor();
+    if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->ok.push_back(stOk.Ms());
 
     // The sheet again with all three pages opened: each applies on OK.
@@ -197,6 +207,8 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PostMessageA(hSheet, WM_NULL, 0, 0);
     if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    WaitForExecutor();
+    if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->okAll.push_back(stOkAll.Ms());
     bOk = true;
   }
