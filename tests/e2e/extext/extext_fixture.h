@@ -60,7 +60,7 @@ class ExecutorTest : public ::testing::Test {
   void StopExecutor() {
     if (executorWindow_ != nullptr) {
       e2e::SendWithTimeout(executorWindow_, WM_CLOSE, 0, 0);
-      executor_.WaitForExit();
+      if (!executor_.WaitForExit()) executor_.Terminate();
       executorWindow_ = nullptr;
     }
   }
@@ -74,6 +74,10 @@ class ExecutorTest : public ::testing::Test {
     ASSERT_EQ(1, MakeDataFilePath((folder_ + "tavrexec.exe").c_str(), szUser, szDataFile, sizeof szDataFile));
     const std::vector<std::uint8_t> bytes = BuildDataFile(records);
     ASSERT_TRUE(e2e::WriteFileBytes(szDataFile, std::string(bytes.begin(), bytes.end())));
+    // One executor per desktop: the one of a test before must have let go of its keys, all
+    // of which are Ctrl+Alt+F2 onwards here too.
+    ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindTopWindows(kExecutorWindow, kExecutorWindow).empty(); }))
+        << "an executor of an earlier test still runs";
     ASSERT_TRUE(executor_.Start(folder_ + "tavrexec.exe", "", folder_)) << executor_.Error();
     executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
     ASSERT_NE(nullptr, executorWindow_);
