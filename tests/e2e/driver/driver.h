@@ -153,6 +153,12 @@ bool PressKey(WORD virtualKey);
 // Types text as characters (KEYEVENTF_UNICODE), whatever the keyboard layout.
 bool TypeText(const std::string& text);
 
+// ---- Mouse -------------------------------------------------------------------------
+
+// A real left click (SendInput: move, button down, button up) at a point of a window's
+// client area. Returns at once; wait for what the click does.
+bool ClickAt(HWND hwnd, POINT clientPoint);
+
 // ---- Registry (HKEY_CURRENT_USER and others) ----------------------------------------
 
 bool RegReadString(HKEY root, const std::string& subKey, const std::string& value, std::string* out);

@@ -78,4 +78,21 @@ bool TypeText(const std::string& text) {
   return Send(inputs);
 }
 
+bool ClickAt(HWND hwnd, POINT clientPoint) {
+  POINT pt = clientPoint;
+  ClientToScreen(hwnd, &pt);
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  const int cy = GetSystemMetrics(SM_CYSCREEN);
+  INPUT inputs[3] = {};
+  inputs[0].type = INPUT_MOUSE;
+  inputs[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
+  inputs[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].type = INPUT_MOUSE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[2].type = INPUT_MOUSE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(3, inputs, sizeof(INPUT)) == 3;
+}
+
 }  // namespace e2e

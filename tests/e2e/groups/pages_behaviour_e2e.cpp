@@ -236,76 +236,62 @@ GUITHREADINFO ThreadInfoOf(HWND hWnd) {
   return stInfo;
 }
 
-// A real left click (SendInput) at a point of a window's client area.
-bool ClickAt(HWND hWnd, POINT pt) {
-  ClientToScreen(hWnd, &pt);
-  const int cx = GetSystemMetrics(SM_CXSCREEN);
-  const int cy = GetSystemMetrics(SM_CYSCREEN);
-  INPUT arrInput[3] = {};
-  arrInput[0].type = INPUT_MOUSE;
-  arrInput[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
-  arrInput[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
-  arrInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  arrInput[1].type = INPUT_MOUSE;
-  arrInput[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  arrInput[2].type = INPUT_MOUSE;
-  arrInput[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  return SendInput(3, arrInput, sizeof(INPUT)) == 3;
-}
-
-TEST_F(PagesBehaviour, ClickingIntoThePasteTextBoxPutsTheCaretWhereClicked) {
-  StartWith({settings_test::Rec("paste", 1, MOD_CONTROL | MOD_ALT, 'P', GUID_PASTETEXT,
-                                EncodePasteText("first line\r\nsecond line"))});
-  HWND hPage = nullptr;
-  HWND hSheet = OpenSheetOnSettings(m_program, 3501, &hPage);
-  ASSERT_NE(hPage, nullptr);
-  HWND hBox = GetDlgItem(hPage, 3501);
-  ASSERT_TRUE(e2e::Activate(hSheet));
-  // The focus on the sheet's OK button, so that the click brings it into the box.
-  HWND hOK = GetDlgItem(hSheet, IDOK);
-  SendMessageA(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hOK), TRUE);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == hOK; }));
-
-  // Into the middle of "second": the caret goes there, as in any text box.
-  const LRESULT lPos = SendMessageA(hBox, EM_POSFROMCHAR, 15, 0);  // before the "o" of "second"
-  const POINT pt = {static_cast<short>(LOWORD(lPos)) + 1, static_cast<short>(HIWORD(lPos)) + 4};
-  ASSERT_TRUE(ClickAt(hBox, pt));
-  // The click has been handled once the box has the focus and the button is released.
-  ASSERT_TRUE(e2e::WaitUntil([&] {
-    const GUITHREADINFO stInfo = ThreadInfoOf(hSheet);
-    return stInfo.hwndFocus == hBox && stInfo.hwndCapture == nullptr;
-  }));
+// The selection of an edit box as (start, end).
+std::pair<DWORD, DWORD> SelectionOf(HWND hBox) {
   DWORD dwStart = 99, dwEnd = 99;
   SendMessageA(hBox, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
-  EXPECT_EQ(dwStart, 15u);
-  EXPECT_EQ(dwEnd, 15u);
-  EXPECT_FALSE(IsApplyEnabled(hSheet));
-  CloseSheet(hSheet);
+  return {dwStart, dwEnd};
 }
 
-TEST_F(PagesBehaviour, ComingBackFromAnotherWindowFindsThePasteTextCaretWhereItWasLeft) {
-  StartWith({settings_test::Rec("paste", 1, MOD_CONTROL | MOD_ALT, 'P', GUID_PASTETEXT,
-                                EncodePasteText("first line\r\nsecond line"))});
-  HWND hPage = nullptr;
-  HWND hSheet = OpenSheetOnSettings(m_program, 3501, &hPage);
-  ASSERT_NE(hPage, nullptr);
-  HWND hBox = GetDlgItem(hPage, 3501);
-  ASSERT_TRUE(e2e::Activate(hSheet));
-  SendMessageA(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == hBox; }));
-  SendMessageA(hBox, EM_SETSEL, 15, 15);  // the user's caret, in "second"
+// The property sheet of a stored Paste Text shortcut, in front, on its text box.
+class PasteTextCaret : public PagesBehaviour {
+ protected:
+  void SetUp() override {
+    PagesBehaviour::SetUp();
+    StartWith({settings_test::Rec("paste", 1, MOD_CONTROL | MOD_ALT, 'P', GUID_PASTETEXT,
+                                  EncodePasteText("first line\r\nsecond line"))});
+    HWND hPage = nullptr;
+    m_hSheet = OpenSheetOnSettings(m_program, 3501, &hPage);
+    ASSERT_NE(hPage, nullptr);
+    m_hBox = GetDlgItem(hPage, 3501);
+    ASSERT_TRUE(e2e::Activate(m_hSheet));
+  }
+  // Gives the focus to a control of the sheet as the dialog manager does.
+  void FocusOn(HWND hCtrl) {
+    SendMessageA(m_hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hCtrl), TRUE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(m_hSheet).hwndFocus == hCtrl; }));
+  }
+  static constexpr DWORD kInSecond = 15;  // before the "o" of "second"
+  HWND m_hSheet = nullptr;
+  HWND m_hBox = nullptr;
+};
 
+TEST_F(PasteTextCaret, ClickingIntoTheBoxPutsTheCaretWhereClicked) {
+  FocusOn(GetDlgItem(m_hSheet, IDOK));  // so that the click brings the focus into the box
+  const LRESULT lPos = SendMessageA(m_hBox, EM_POSFROMCHAR, kInSecond, 0);
+  const POINT pt = {static_cast<short>(LOWORD(lPos)) + 1, static_cast<short>(HIWORD(lPos)) + 4};
+  ASSERT_TRUE(e2e::ClickAt(m_hBox, pt));
+  // The click has been handled once the box has the focus and the button is released.
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    const GUITHREADINFO stInfo = ThreadInfoOf(m_hSheet);
+    return stInfo.hwndFocus == m_hBox && stInfo.hwndCapture == nullptr;
+  }));
+  EXPECT_EQ(SelectionOf(m_hBox), std::make_pair(kInSecond, kInSecond));
+  EXPECT_FALSE(IsApplyEnabled(m_hSheet));
+  CloseSheet(m_hSheet);
+}
+
+TEST_F(PasteTextCaret, ComingBackFromAnotherWindowFindsTheCaretWhereItWasLeft) {
+  FocusOn(m_hBox);
+  SendMessageA(m_hBox, EM_SETSEL, kInSecond, kInSecond);  // the user's caret
   // The user switches to another program (to copy something) and back.
   TargetWindow other;
   ASSERT_TRUE(other.Focus());
-  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == nullptr; }));
-  ASSERT_TRUE(e2e::Activate(hSheet));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(hSheet).hwndFocus == hBox; }));
-  DWORD dwStart = 99, dwEnd = 99;
-  SendMessageA(hBox, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
-  EXPECT_EQ(dwStart, 15u);
-  EXPECT_EQ(dwEnd, 15u);
-  CloseSheet(hSheet);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(m_hSheet).hwndFocus == nullptr; }));
+  ASSERT_TRUE(e2e::Activate(m_hSheet));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadInfoOf(m_hSheet).hwndFocus == m_hBox; }));
+  EXPECT_EQ(SelectionOf(m_hBox), std::make_pair(kInSecond, kInSecond));
+  CloseSheet(m_hSheet);
 }
 
 TEST_F(PagesBehaviour, DisplayModesListTheEnumerationAndAStoredModeBeyondItIsKept) {
