@@ -11,19 +11,7 @@ namespace wizard_input {
 
 // A real click (SendInput) at a point of a window's client area.
 inline bool ClickAt(HWND hWnd, POINT pt) {
-  ClientToScreen(hWnd, &pt);
-  const int cx = GetSystemMetrics(SM_CXSCREEN);
-  const int cy = GetSystemMetrics(SM_CYSCREEN);
-  INPUT arrInput[3] = {};
-  arrInput[0].type = INPUT_MOUSE;
-  arrInput[0].mi.dx = (pt.x * 65536 + cx / 2) / cx;
-  arrInput[0].mi.dy = (pt.y * 65536 + cy / 2) / cy;
-  arrInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  arrInput[1].type = INPUT_MOUSE;
-  arrInput[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  arrInput[2].type = INPUT_MOUSE;
-  arrInput[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  const bool bSent = SendInput(3, arrInput, sizeof(INPUT)) == 3;
+  const bool bSent = e2e::ClickAt(hWnd, pt);
   Sleep(200);
   return bSent;
 }
