@@ -1,6 +1,5 @@
-// Small pieces the Internet, Text and Window Control operations share: a process-wide "one
-// at a time" flag, functions taken from a library loaded for one run, and the shell's
-// apartment.
+// Small pieces the executor's operations share: a process-wide "one at a time" flag,
+// functions taken from a library loaded for one run, and the shell's apartment.
 #pragma once
 
 #include <windows.h>

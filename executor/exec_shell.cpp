@@ -6,7 +6,6 @@
 // opening, finished before the operation's thread ends.
 #include <windows.h>
 
-#include <objbase.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "actions/tools.h"
+#include "exec_common.h"
 #include "execute.h"
 #include "actions/tools_handle.h"
 #include "store/actiondata.h"
@@ -73,46 +73,21 @@ bool CopyUnquoted(char (&szPath)[MAX_PATH], std::string_view text) noexcept {
   return SafeCopy(szPath, szWork);
 }
 
-template <typename Function>
-Function GetShellFunction(HMODULE hShell, const char* lpszName) noexcept {
-  // GetProcAddress hands every function out as FARPROC; void(*)() converts to any type.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(hShell, lpszName)));
-}
-
-// One action's use of the shell. ShellExecuteEx may hand the work to shell extensions and
-// verb handlers that are COM objects, many of which need a single-threaded apartment on the
-// calling thread; each operation runs on a thread of its own, so it sets one up for its run.
-// Like shell32, ole32 is taken only while an action runs. The apartment is left before
-// shell32 goes: objects the shell made in it are released while their code is still there.
+// One action's use of the shell: shell32 for the run, and the single-threaded apartment that
+// the shell's extensions and verb handlers need on the calling thread. The apartment is
+// entered after shell32 is loaded and left before it goes (members are destroyed in reverse),
+// so objects the shell made in it are released while their code is still there.
 class ShellSession {
  public:
-  ShellSession() noexcept : m_hOle(::LoadLibraryA("ole32.dll")) {
-    if (m_hOle) {
-      auto pfnInitialize = GetShellFunction<CoInitializeExFn>(m_hOle.Get(), "CoInitializeEx");
-      m_pfnUninitialize = GetShellFunction<CoUninitializeFn>(m_hOle.Get(), "CoUninitialize");
-      if (pfnInitialize != nullptr && m_pfnUninitialize != nullptr) {
-        m_bEntered = SUCCEEDED(pfnInitialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-      }
-    }
-    m_hShell.Reset(::LoadLibraryA("shell32.dll"));
-  }
-  ~ShellSession() {
-    if (m_bEntered) m_pfnUninitialize();
-    m_hShell.Reset();
-    m_hOle.Reset();
-  }
+  ShellSession() noexcept : m_hShell(::LoadLibraryA("shell32.dll")) {}
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;
 
   [[nodiscard]] HMODULE Shell() const noexcept { return m_hShell.Get(); }
 
  private:
-  using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
-  using CoUninitializeFn = void(WINAPI*)();
-  UniqueLibrary m_hOle;
   UniqueLibrary m_hShell;
-  CoUninitializeFn m_pfnUninitialize = nullptr;
-  bool m_bEntered = false;
+  ShellApartment m_apartment;
 };
 
 using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
@@ -166,9 +141,9 @@ BOOL CALLBACK FindRunningCopyProc(HWND hwnd, LPARAM lParam) {
 
   HMODULE hKernel = ::GetModuleHandleA("kernel32.dll");
   if (hKernel == nullptr) return TRUE;
-  auto pfnSnapshot = GetShellFunction<CreateSnapshotFn>(hKernel, "CreateToolhelp32Snapshot");
-  auto pfnFirst = GetShellFunction<ModuleWalkFn>(hKernel, "Module32First");
-  auto pfnNext = GetShellFunction<ModuleWalkFn>(hKernel, "Module32Next");
+  auto pfnSnapshot = GetLibraryFunction<CreateSnapshotFn>(hKernel, "CreateToolhelp32Snapshot");
+  auto pfnFirst = GetLibraryFunction<ModuleWalkFn>(hKernel, "Module32First");
+  auto pfnNext = GetLibraryFunction<ModuleWalkFn>(hKernel, "Module32Next");
   // Without the tool help functions no window ever matches: a new copy is started.
   if (pfnSnapshot == nullptr || pfnFirst == nullptr || pfnNext == nullptr) return TRUE;
 
@@ -264,8 +239,8 @@ DWORD WINAPI StartProgram_Execute(LPVOID lpActionData) {
 
   const ShellSession session;
   if (session.Shell() == nullptr) return 1;
-  auto pfnShellExecuteEx = GetShellFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
-  auto pfnFindExecutable = GetShellFunction<FindExecutableFn>(session.Shell(), "FindExecutableA");
+  auto pfnShellExecuteEx = GetLibraryFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
+  auto pfnFindExecutable = GetLibraryFunction<FindExecutableFn>(session.Shell(), "FindExecutableA");
   if (pfnShellExecuteEx == nullptr || pfnFindExecutable == nullptr) return 1;
 
   if ((texts.dwFlags & kStartProgramAlwaysNew) == 0) {
@@ -297,7 +272,7 @@ DWORD WINAPI OpenFolder_Execute(LPVOID lpActionData) {
 
   const ShellSession session;
   if (session.Shell() == nullptr) return 1;
-  auto pfnShellExecuteEx = GetShellFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
+  auto pfnShellExecuteEx = GetLibraryFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
   if (pfnShellExecuteEx == nullptr) return 1;
   ShellOpen(pfnShellExecuteEx, szFolder, nullptr, nullptr, ShowCommandOf(texts.dwFlags));
   return 1;
@@ -314,7 +289,7 @@ DWORD WINAPI OpenDoc_Execute(LPVOID lpActionData) {
 
   const ShellSession session;
   if (session.Shell() == nullptr) return 1;
-  auto pfnShellExecuteEx = GetShellFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
+  auto pfnShellExecuteEx = GetLibraryFunction<ShellExecuteExFn>(session.Shell(), "ShellExecuteExA");
   if (pfnShellExecuteEx == nullptr) return 1;
   ShellOpen(pfnShellExecuteEx, szDocument, nullptr, szStartIn, ShowCommandOf(texts.dwFlags));
   return 1;

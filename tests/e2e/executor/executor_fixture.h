@@ -40,6 +40,26 @@ inline bool IsTaken(UINT mods, UINT vk) {
   return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
 }
 
+// Waits until the executor `process` started (main window `hwnd`) holds the hot key of every
+// one of `records`. Its window exists before its creation has registered the keys, and
+// probing a key with RegisterHotKey while the executor registers it would take the key away
+// from it for good. So: wait until its message loop runs, have it reload the file as the
+// settings program does (a sent request, done before SendMessage returns, so no probe
+// overlaps it), and only then look at the keys.
+inline ::testing::AssertionResult WaitUntilHoldsHotKeys(e2e::Process& process, HWND hwnd,
+                                                        const std::vector<TestRecord>& records) {
+  if (!process.WaitForIdle()) return ::testing::AssertionFailure() << "the executor never became idle";
+  if (!e2e::SendWithTimeout(hwnd, WM_DATAFILEUPDATED, 0, 0)) {
+    return ::testing::AssertionFailure() << "the executor did not answer the reload request";
+  }
+  for (const TestRecord& record : records) {
+    if (!e2e::WaitUntil([&] { return IsTaken(record.modifiers, record.virtualKey); })) {
+      return ::testing::AssertionFailure() << record.name << " was not registered";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The shell answers a modification of an icon it does not have with failure, so an empty
 // modification tells whether the executor's icon is in the notification area.
 inline bool HasTrayIcon(HWND hwnd) {

@@ -14,6 +14,7 @@
 
 #include "datafile_builder.h"
 #include "driver.h"
+#include "executor_fixture.h"
 #include "store/filename.h"
 
 namespace extext {
@@ -35,15 +36,6 @@ inline std::vector<std::uint8_t> Value(std::uint32_t value) {
   std::vector<std::uint8_t> bytes(4);
   for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
   return bytes;
-}
-
-inline bool IsHeldElsewhere(UINT modifiers, UINT virtualKey) {
-  constexpr int kProbeId = 0xBEEF;
-  if (RegisterHotKey(nullptr, kProbeId, modifiers, virtualKey)) {
-    UnregisterHotKey(nullptr, kProbeId);
-    return false;
-  }
-  return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
 }
 
 class ExecutorTest : public ::testing::Test {
@@ -81,18 +73,7 @@ class ExecutorTest : public ::testing::Test {
     ASSERT_TRUE(executor_.Start(folder_ + "tavrexec.exe", "", folder_)) << executor_.Error();
     executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
     ASSERT_NE(nullptr, executorWindow_);
-    // The window exists before its creation has registered the hot keys, and probing a key
-    // with RegisterHotKey while the executor registers it would take the key away from it.
-    // So: wait until the executor's message loop runs, then have it reload the file as the
-    // settings program does (a sent request, done before SendMessage returns, so no probe
-    // overlaps it), and only then look at the keys.
-    ASSERT_TRUE(executor_.WaitForIdle());
-    constexpr UINT kDataFileUpdated = WM_APP + 1;
-    ASSERT_TRUE(e2e::SendWithTimeout(executorWindow_, kDataFileUpdated, 0, 0));
-    for (const TestRecord& record : records) {
-      ASSERT_TRUE(e2e::WaitUntil([&] { return IsHeldElsewhere(record.modifiers, record.virtualKey); }))
-          << record.name << " was not registered";
-    }
+    ASSERT_TRUE(executor_test::WaitUntilHoldsHotKeys(executor_, executorWindow_, records));
   }
 
   std::string folder_;

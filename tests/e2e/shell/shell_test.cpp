@@ -14,6 +14,7 @@
 
 #include "datafile_builder.h"
 #include "driver.h"
+#include "executor_fixture.h"
 #include "recorder_log.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
@@ -108,21 +109,7 @@ class Shell : public ::testing::Test {
         << executor_.Error();
     executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
     ASSERT_NE(nullptr, executorWindow_);
-    // The window exists before its creation has registered the hot keys: wait until the
-    // executor holds every one (another program can then no longer register it).
-    for (const TestRecord& record : records) {
-      ASSERT_TRUE(e2e::WaitUntil([&] { return IsHeldElsewhere(record.modifiers, record.virtualKey); }))
-          << record.name << " was not registered";
-    }
-  }
-
-  static bool IsHeldElsewhere(UINT modifiers, UINT virtualKey) {
-    constexpr int kProbeId = 0xBEEF;
-    if (RegisterHotKey(nullptr, kProbeId, modifiers, virtualKey)) {
-      UnregisterHotKey(nullptr, kProbeId);
-      return false;
-    }
-    return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
+    ASSERT_TRUE(executor_test::WaitUntilHoldsHotKeys(executor_, executorWindow_, records));
   }
 
   // A recorder window started by the test itself (a program the user left running).
