@@ -93,6 +93,20 @@ inline std::string UserName() {
   return GetUserNameA(szUser, &cch) ? std::string(szUser) : std::string();
 }
 
+// Writes `records` as the current user's data file of the program `programPath` (beside it).
+inline ::testing::AssertionResult WriteDataFileBeside(const std::string& programPath,
+                                                      const std::vector<TestRecord>& records) {
+  char szPath[MAX_PATH];
+  const std::string user = UserName();
+  if (MakeDataFilePath(programPath.c_str(), user.empty() ? nullptr : user.c_str(), szPath, sizeof szPath) != 1) {
+    return ::testing::AssertionFailure() << "no data file path beside " << programPath;
+  }
+  if (!e2e::WriteFileBytes(szPath, ToString(BuildDataFile(records)))) {
+    return ::testing::AssertionFailure() << "cannot write " << szPath;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The command lines the recorder logged, in order.
 inline std::vector<std::string> RecordedCommandLines(const std::string& logPath) {
   std::string text;

@@ -59,13 +59,7 @@ class ExecutorTest : public ::testing::Test {
 
   // Writes the data file beside tavrexec.exe, starts it and waits until it holds every hot key.
   void StartExecutor(const std::vector<TestRecord>& records) {
-    char szUser[256] = {};
-    DWORD cch = sizeof szUser;
-    GetUserNameA(szUser, &cch);
-    char szDataFile[MAX_PATH];
-    ASSERT_EQ(1, MakeDataFilePath((folder_ + "tavrexec.exe").c_str(), szUser, szDataFile, sizeof szDataFile));
-    const std::vector<std::uint8_t> bytes = BuildDataFile(records);
-    ASSERT_TRUE(e2e::WriteFileBytes(szDataFile, std::string(bytes.begin(), bytes.end())));
+    ASSERT_TRUE(executor_test::WriteDataFileBeside(folder_ + "tavrexec.exe", records));
     // One executor per desktop: the one of a test before must have let go of its keys, all
     // of which are Ctrl+Alt+F2 onwards here too.
     ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindTopWindows(kExecutorWindow, kExecutorWindow).empty(); }))

@@ -98,13 +98,7 @@ class Shell : public ::testing::Test {
   // Writes the data file for tavrexec.exe in the test folder and starts the executor with
   // `currentFolder` (default: the test folder) as its current folder.
   void StartExecutor(const std::vector<TestRecord>& records, const std::string& currentFolder = {}) {
-    char szUser[256] = {};
-    DWORD cch = sizeof szUser;
-    GetUserNameA(szUser, &cch);
-    char szDataFile[MAX_PATH];
-    ASSERT_EQ(1, MakeDataFilePath((folder_ + "tavrexec.exe").c_str(), szUser, szDataFile, sizeof szDataFile));
-    const std::vector<std::uint8_t> bytes = BuildDataFile(records);
-    ASSERT_TRUE(e2e::WriteFileBytes(szDataFile, std::string(bytes.begin(), bytes.end())));
+    ASSERT_TRUE(executor_test::WriteDataFileBeside(folder_ + "tavrexec.exe", records));
     ASSERT_TRUE(executor_.Start(folder_ + "tavrexec.exe", "", currentFolder.empty() ? folder_ : currentFolder))
         << executor_.Error();
     executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
@@ -469,13 +463,7 @@ TEST_F(ShellUse, EveryActionWaitsForTheShellAndLeavesCOMBeforeTheShellGoes) {
                                            OpenFolder(2, 0, folder_), OpenDoc(3, 0, folder_ + "a.txt", "")};
   // The executor registers its keys only once its window exists; the stand-in cannot tell
   // another program that they are taken, so it is pressed by message.
-  char szUser[256] = {};
-  DWORD cch = sizeof szUser;
-  GetUserNameA(szUser, &cch);
-  char szDataFile[MAX_PATH];
-  ASSERT_EQ(1, MakeDataFilePath((folder_ + "tavrexec.exe").c_str(), szUser, szDataFile, sizeof szDataFile));
-  const std::vector<std::uint8_t> bytes = BuildDataFile(records);
-  ASSERT_TRUE(e2e::WriteFileBytes(szDataFile, std::string(bytes.begin(), bytes.end())));
+  ASSERT_TRUE(executor_test::WriteDataFileBeside(folder_ + "tavrexec.exe", records));
   ASSERT_TRUE(executor_.Start(folder_ + "tavrexec.exe", "", folder_)) << executor_.Error();
   executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
   ASSERT_NE(nullptr, executorWindow_);
