@@ -6,8 +6,10 @@
 # - deleting 1,000 of 2,000 selected shortcuts, end to end, with the executor reloading;
 # - the executor: press to operation on 10,000 records with the key on the last one, the record
 #   lookup against a walk of the file, a reload, its memory;
-# - the record store (scripts/bench-records.sh), and the wizard's and the text actions'
-#   benchmarks when their scripts are there.
+# - the record store (scripts/bench-records.sh), also against the least a crash-safe change
+#   costs;
+# - the wizard and the property sheet against a bare program, and the paste and window
+#   commands (scripts/bench-extext.sh).
 # Each part brings its own throwaway Wine harness up and down. The machine's load is printed
 # before and after: figures taken on a busy machine are not comparable.
 set -uo pipefail
@@ -39,19 +41,18 @@ tests/e2e/settings/bench/run.sh "$build" -d 2000 1000 || status=1
 section "executor (goals: the lookup constant, not growing with the file; press within a few ms of the bare program)"
 scripts/bench-executor.sh "$build" 1000 10000 || status=1
 
-section "record store (goal: every change within 2x of a memmove of the bytes it moves plus one remap)"
+section "record store (goals: every change within 2x of a memmove of the bytes it moves plus one remap; with its crash safety, within 2x of the least a crash-safe change costs)"
 if [ -x scripts/bench-records.sh ]; then
   scripts/bench-records.sh "$build" || status=1
 else
   echo "scripts/bench-records.sh is not there"
 fi
 
-for other in bench-wizard.sh bench-extext.sh; do
-  if [ -x "scripts/$other" ]; then
-    section "scripts/$other"
-    "scripts/$other" "$build" || status=1
-  fi
-done
+section "wizard and property sheet (goals: each step under 1.5x the bare program, none above 1 s at 10,000)"
+tests/e2e/wizard/bench/run.sh "$build" 10 10000 || status=1
+
+section "paste and window commands (scripts/bench-extext.sh)"
+scripts/bench-extext.sh "$build" || status=1
 
 section "machine after"
 load

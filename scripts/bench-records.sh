@@ -6,7 +6,10 @@
 # block plus one remap of a file of the same size, measured in the same run. The goal
 # printed beside each figure: store <= 2 x (memmove + remap). The store's time includes its
 # crash safety; the journal (create, write, flush, delete) and the data file's flush are
-# shown on their own. The machine's load is printed with the figures.
+# shown on their own. A second table sets the store's total against the least that any change
+# which must survive a power cut costs (the overwritten bytes copied to a file of their own and
+# flushed, the data file flushed, the copy deleted, on top of the memmove and remap): goal
+# store <= 2 x that floor. The machine's load is printed with the figures.
 #   scripts/bench-records.sh [BUILD_DIR] [RUNS] [RECORDS...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -4,6 +4,9 @@
 // mapping, new view), measured in the same run. Baseline and store alternate run by run;
 // the report gives medians in microseconds.
 //
+// A second baseline adds what keeping the change safe from a power cut costs at the least,
+// whatever the design (DurableFloor): the store's total is compared with it too.
+//
 // The store's time includes its crash safety. Its system-call table is wrapped by timers,
 // so that the journal's part (from the start of the change until the journal is flushed,
 // and closing and deleting it afterwards) and the flush of the data file are reported on
@@ -196,10 +199,58 @@ class Scratch {
   void* m_lpView = nullptr;
 };
 
+// What a change that must survive a power cut adds at the least, whatever its design: the
+// bytes it overwrites or cuts off go to a file of their own and onto the disk before the
+// data file is touched, the data file goes onto the disk once the change is made, and only
+// then is that copy given up. Timed on scratch files, with no header, no checksum and no
+// retries, from a warm heap block: the store can only be dearer.
+class DurableFloor {
+ public:
+  bool Create(const char* lpszCopyPath, const char* lpszDataPath, DWORD dwSize) {
+    SafeCopy(m_szCopyPath, lpszCopyPath);
+    m_hData = CreateFileA(lpszDataPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (m_hData == INVALID_HANDLE_VALUE) return false;
+    std::vector<std::uint8_t> bytes(dwSize, 0x63);
+    DWORD dwWritten = 0;
+    return WriteFile(m_hData, bytes.data(), dwSize, &dwWritten, nullptr) && dwWritten == dwSize &&
+           FlushFileBuffers(m_hData);
+  }
+  ~DurableFloor() {
+    if (m_hData != INVALID_HANDLE_VALUE) CloseHandle(m_hData);
+  }
+  // The copy of what the change overwrites: created, written, flushed, closed, deleted.
+  double Copy(const void* lpBytes, DWORD cb) {
+    const double t0 = Now();
+    HANDLE h = CreateFileA(m_szCopyPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0.0;
+    DWORD dwWritten = 0;
+    const bool bDone = WriteFile(h, lpBytes, cb, &dwWritten, nullptr) && dwWritten == cb && FlushFileBuffers(h);
+    CloseHandle(h);
+    DeleteFileA(m_szCopyPath);
+    return bDone ? Now() - t0 : 0.0;
+  }
+  // The data file's flush after a change that wrote cb bytes (the write itself is the
+  // memmove's part, untimed here).
+  double DataFlush(const void* lpBytes, DWORD cb) {
+    DWORD dwWritten = 0;
+    if (SetFilePointer(m_hData, static_cast<LONG>(kHeaderSize), nullptr, FILE_BEGIN) != kHeaderSize ||
+        !WriteFile(m_hData, lpBytes, cb, &dwWritten, nullptr) || dwWritten != cb)
+      return 0.0;
+    const double t0 = Now();
+    return FlushFileBuffers(m_hData) ? Now() - t0 : 0.0;
+  }
+
+ private:
+  char m_szCopyPath[MAX_PATH] = {};
+  HANDLE m_hData = INVALID_HANDLE_VALUE;
+};
+
 struct Row {
   std::string name;
   DWORD dwMoved = 0;
-  std::vector<double> vStore, vJournal, vDataFlush, vMemmove, vRemap;
+  DWORD dwOverwritten = 0;
+  std::vector<double> vStore, vJournal, vDataFlush, vMemmove, vRemap, vCopy, vFloorFlush;
 };
 
 struct Case {
@@ -208,6 +259,9 @@ struct Case {
   std::function<DWORD()> fnMoved;
   // Whether the change alters the file's length (the baseline then includes a remap).
   bool bRemaps;
+  // Bytes of the old file that the change overwrites or cuts off: what a crash-safe change
+  // must keep a copy of on disk before it begins.
+  std::function<DWORD()> fnOverwritten;
   // The change itself (timed) and what undoes it (untimed); false on failure.
   std::function<bool()> fnChange;
   std::function<bool()> fnUndo;
@@ -229,9 +283,14 @@ int main(int argc, char** argv) {
   char szFolder[MAX_PATH];
   char szPath[MAX_PATH];
   char szScratch[MAX_PATH];
+  char szFloorCopy[MAX_PATH];
+  char szFloorData[MAX_PATH];
+  const unsigned long ulPid = GetCurrentProcessId();
   if (!GetTempPathA(MAX_PATH, szFolder) ||
-      !SafeFormat(szPath, sizeof szPath, "%srecords_bench_%lu.tvr", szFolder, GetCurrentProcessId()) ||
-      !SafeFormat(szScratch, sizeof szScratch, "%srecords_bench_%lu.tmp", szFolder, GetCurrentProcessId()))
+      !SafeFormat(szPath, sizeof szPath, "%srecords_bench_%lu.tvr", szFolder, ulPid) ||
+      !SafeFormat(szScratch, sizeof szScratch, "%srecords_bench_%lu.tmp", szFolder, ulPid) ||
+      !SafeFormat(szFloorCopy, sizeof szFloorCopy, "%srecords_bench_%lu.copy", szFolder, ulPid) ||
+      !SafeFormat(szFloorData, sizeof szFloorData, "%srecords_bench_%lu.data", szFolder, ulPid))
     return 2;
   const std::vector<std::uint8_t> bytes = BuildBytes(uRecords);
   if (!WriteBytes(szPath, bytes) || !OpenDataFile(szPath) || !MapDataFile(0)) {
@@ -241,6 +300,8 @@ int main(int argc, char** argv) {
   const DWORD dwFileSize = GetDataFileSize();
   Scratch stScratch;
   if (!stScratch.Create(szScratch, dwFileSize)) return 2;
+  DurableFloor stFloor;
+  if (!stFloor.Create(szFloorCopy, szFloorData, dwFileSize + 65536)) return 2;
   // The baseline's block, written once so that its pages are there.
   std::vector<std::uint8_t> heap(bytes);
   heap.resize(dwFileSize + 65536, 0x5A);
@@ -259,6 +320,9 @@ int main(int argc, char** argv) {
     const HOTKEY_RECORD* lp = GetRecordByNumber(dwNumber);
     return GetDataFileSize() - OffsetOf(dwNumber) - 560 - lp->dwActionDataSize;
   };
+  // From the record's action data, or from the record itself, to the end of the file.
+  auto fromData = [](DWORD dwNumber) { return GetDataFileSize() - OffsetOf(dwNumber) - 560; };
+  auto fromRecord = [](DWORD dwNumber) { return GetDataFileSize() - OffsetOf(dwNumber); };
   // The record a change is made in, found by number before the timer starts (the caller's
   // lookup is not part of the change).
   HOTKEY_RECORD* lpTarget = nullptr;
@@ -282,30 +346,31 @@ int main(int argc, char** argv) {
   };
   auto putBack = [&]() { return AddNewObjectToFile(&stDeleted, deletedData.data()) != nullptr; };
 
+  // The header's record count and size are all an append overwrites.
   std::vector<Case> cases = {
-      {"append (600 bytes)", [] { return DWORD{600}; }, true,
+      {"append (600 bytes)", [] { return DWORD{600}; }, true, [] { return DWORD{8}; },
        [&] { return AddNewObjectToFile(&stAdded, data.data()) != nullptr; },
        [&] { return DeleteRecord(GetRecordByNumber(uRecords)) == 1; }},
-      {"rename middle record", [] { return DWORD{256}; }, false,
+      {"rename middle record", [] { return DWORD{256}; }, false, [] { return DWORD{256}; },
        [&] {
          char szName[64];
          SafeFormat(szName, sizeof szName, "Renamed %d", ++iRename);
          return SetDescription(lpRenamed, szName) == 1;
        },
        [] { return true; }, [&] { lpRenamed = GetRecordByNumber(dwMiddle); }},
-      {"resize first +16", [&] { return tailBehind(0); }, true, [&] { return resize(16); }, [&] { return unresize(0); },
+      {"resize first +16", [&] { return tailBehind(0); }, true, [&] { return fromData(0); }, [&] { return resize(16); }, [&] { return unresize(0); },
        find(0)},
-      {"resize first -3", [&] { return tailBehind(0); }, true, [&] { return resize(-3); }, [&] { return unresize(0); },
+      {"resize first -3", [&] { return tailBehind(0); }, true, [&] { return fromData(0); }, [&] { return resize(-3); }, [&] { return unresize(0); },
        find(0)},
-      {"resize middle +16", [&] { return tailBehind(dwMiddle); }, true, [&] { return resize(16); },
+      {"resize middle +16", [&] { return tailBehind(dwMiddle); }, true, [&] { return fromData(dwMiddle); }, [&] { return resize(16); },
        [&] { return unresize(dwMiddle); }, find(dwMiddle)},
-      {"resize middle -3", [&] { return tailBehind(dwMiddle); }, true, [&] { return resize(-3); },
+      {"resize middle -3", [&] { return tailBehind(dwMiddle); }, true, [&] { return fromData(dwMiddle); }, [&] { return resize(-3); },
        [&] { return unresize(dwMiddle); }, find(dwMiddle)},
-      {"resize last +16", [&] { return tailBehind(dwLast); }, true, [&] { return resize(16); },
+      {"resize last +16", [&] { return tailBehind(dwLast); }, true, [&] { return fromData(dwLast); }, [&] { return resize(16); },
        [&] { return unresize(dwLast); }, find(dwLast)},
-      {"delete first", [&] { return tailBehind(0); }, true, remove, putBack, find(0)},
-      {"delete middle", [&] { return tailBehind(dwMiddle); }, true, remove, putBack, find(dwMiddle)},
-      {"delete last", [] { return DWORD{0}; }, true, remove, putBack, find(dwLast)},
+      {"delete first", [&] { return tailBehind(0); }, true, [&] { return fromRecord(0); }, remove, putBack, find(0)},
+      {"delete middle", [&] { return tailBehind(dwMiddle); }, true, [&] { return fromRecord(dwMiddle); }, remove, putBack, find(dwMiddle)},
+      {"delete last", [] { return DWORD{0}; }, true, [&] { return fromRecord(dwLast); }, remove, putBack, find(dwLast)},
   };
   // Record 0 has a 4-byte value: "-3" must shrink something that is there.
   if (GetRecordByNumber(0)->dwActionDataSize < 4) return 2;
@@ -315,6 +380,7 @@ int main(int argc, char** argv) {
     Row row;
     row.name = c.name;
     row.dwMoved = c.fnMoved();
+    row.dwOverwritten = c.fnOverwritten();
     for (int i = 0; i < iRuns; ++i) {
       // Baseline: the bytes moved in a warm heap block, and one remap.
       const DWORD dwMoved = c.fnMoved();
@@ -322,6 +388,9 @@ int main(int argc, char** argv) {
       std::memmove(heap.data() + 16, heap.data() + 32, dwMoved);
       row.vMemmove.push_back(Now() - t0);
       row.vRemap.push_back(c.bRemaps ? stScratch.Remap() : 0.0);
+      // What keeping the change safe adds at the least.
+      row.vCopy.push_back(stFloor.Copy(heap.data(), c.fnOverwritten()));
+      row.vFloorFlush.push_back(stFloor.DataFlush(heap.data(), std::max<DWORD>(dwMoved, 8)));
 
       // The store, in a view mapped as after any change of length.
       if (!MapDataFile(0)) return 1;
@@ -373,6 +442,22 @@ int main(int argc, char** argv) {
     std::printf("%-22s %9lu %9.1f %9.1f %9.1f %9.1f %8.1f %9.1f %7s %9.1f %7s\n", r.name.c_str(),
                 static_cast<unsigned long>(r.dwMoved), dMemmove, dRemap, dStore, dJournal, dFlush, dRest,
                 dRest <= dGoal ? "met" : "MISSED", dGoal, dStore <= dGoal ? "met" : "MISSED");
+  }
+
+  std::printf("\nthe least that a change which must survive a power cut adds, whatever its design: a copy\n"
+              "of the bytes it overwrites or cuts off (\"overwritten B\") written to a file of its own and\n"
+              "flushed before the change, the data file flushed after it, then the copy deleted; timed on\n"
+              "scratch files from a warm heap block, with no header, checksum or retries.\n"
+              "floor = memmove + remap + copy + flush (the least a crash-safe change costs)\n\n");
+  std::printf("%-22s %13s %9s %9s %9s %9s %9s %8s\n", "operation", "overwritten B", "copy", "flush", "floor", "store",
+              "store /", "within");
+  std::printf("%-22s %13s %9s %9s %9s %9s %9s %8s\n", "", "", "", "", "", "", "floor", "2x");
+  for (const Row& r : rows) {
+    const double dFloor = Median(r.vMemmove) + Median(r.vRemap) + Median(r.vCopy) + Median(r.vFloorFlush);
+    const double dStore = Median(r.vStore);
+    std::printf("%-22s %13lu %9.1f %9.1f %9.1f %9.1f %8.2fx %8s\n", r.name.c_str(),
+                static_cast<unsigned long>(r.dwOverwritten), Median(r.vCopy), Median(r.vFloorFlush), dFloor, dStore,
+                dFloor > 0 ? dStore / dFloor : 0.0, dStore <= 2 * dFloor ? "yes" : "NO");
   }
 
   // Deleting every other record of the file (1,000 of 2,000 on a 2,000-record file): one by
