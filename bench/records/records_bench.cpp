@@ -388,9 +388,6 @@ int main(int argc, char** argv) {
       std::memmove(heap.data() + 16, heap.data() + 32, dwMoved);
       row.vMemmove.push_back(Now() - t0);
       row.vRemap.push_back(c.bRemaps ? stScratch.Remap() : 0.0);
-      // What keeping the change safe adds at the least.
-      row.vCopy.push_back(stFloor.Copy(heap.data(), c.fnOverwritten()));
-      row.vFloorFlush.push_back(stFloor.DataFlush(heap.data(), std::max<DWORD>(dwMoved, 8)));
 
       // The store, in a view mapped as after any change of length.
       if (!MapDataFile(0)) return 1;
@@ -411,6 +408,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "undoing %s failed\n", c.name.c_str());
         return 1;
       }
+      // What keeping the change safe adds at the least, measured once the store has left the
+      // file as it was (its disk writes would otherwise fall into the store's next change).
+      row.vCopy.push_back(stFloor.Copy(heap.data(), c.fnOverwritten()));
+      row.vFloorFlush.push_back(stFloor.DataFlush(heap.data(), std::max<DWORD>(dwMoved, 8)));
     }
     rows.push_back(std::move(row));
   }

@@ -51,7 +51,8 @@ const std::uint8_t* gs_lpKnownRecord = nullptr;
 
 constexpr DWORD kHeader = static_cast<DWORD>(kHeaderSize);
 constexpr DWORD kFixed = static_cast<DWORD>(kRecordFixedSize);
-constexpr DWORD kShortTail = 64 * 1024;  // moved through a heap copy; longer tails from the journal
+constexpr DWORD kShortTail = 64 * 1024;  // moved through a heap copy; longer tails in chunks
+constexpr DWORD kMoveChunk = 1024 * 1024;
 
 void ShowStoreMessage(const char* lpszText, const char* lpszCaption, UINT uFlags) {
   g_stRecordStoreCalls.pfnMessageBoxA(nullptr, lpszText, lpszCaption, MB_OK | uFlags);
@@ -180,6 +181,24 @@ bool IsInsideView(const void* lp, DWORD cb) {
   return cb && lpAt < g_lpDataFile + gs_dwViewSize && lpAt + cb > g_lpDataFile;
 }
 
+// Moves cb bytes of the file from dwFrom to dwTo, reading them from the view (whose pages the
+// journal has just read) and writing them through the file a chunk at a time, in the order in
+// which no byte is overwritten before it has been read: from the end when they move up, from
+// the start when they move down. The view shows every write at once.
+bool MoveThroughFile(DWORD dwFrom, DWORD dwTo, DWORD cb) {
+  // One buffer for the run: its pages, once there, stay (a fresh block faults on every page).
+  static std::uint8_t s_abyChunk[kMoveChunk];
+  const bool bUp = dwTo > dwFrom;
+  for (DWORD dwDone = 0; dwDone < cb;) {
+    const DWORD cbChunk = cb - dwDone < kMoveChunk ? cb - dwDone : kMoveChunk;
+    const DWORD dwAt = bUp ? cb - dwDone - cbChunk : dwDone;
+    std::memcpy(s_abyChunk, g_lpDataFile + dwFrom + dwAt, cbChunk);
+    if (!WriteFileAt(g_hDataFile, dwTo + dwAt, s_abyChunk, cbChunk)) return false;
+    dwDone += cbChunk;
+  }
+  return true;
+}
+
 // Makes room for a longer file through a mapping of the new length while the view the program
 // works in stays: a full disk shows here, before a byte of the file has changed, and the
 // store keeps working in the old view.
@@ -277,25 +296,23 @@ bool ApplySplice(const Splice& stSplice) {
       {stSplice.dwOffset + stSplice.dwRemoved, g_lpDataFile + stSplice.dwOffset + stSplice.dwRemoved, bInPlace ? 0 : dwTail},
       {dwOldEnd, g_lpDataFile + dwOldEnd, bInPlace ? 0 : dwOldLength - dwOldEnd}};
   constexpr std::size_t kTailPiece = 3;
-  OpenJournal stJournal;
-  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwNewEnd, stSplice.dwRecordOffset, arrPieces, 5, &stJournal)) {
+  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwNewEnd, stSplice.dwRecordOffset, arrPieces, 5)) {
     ReportChangeFailure();
     return false;
   }
   // What goes to the data file from the change's offset on (behind the record's size field,
   // when the change has one: it lies just before the action data). A short run is gathered in
-  // the process heap and written at once; a long tail is written from the journal mapped for
-  // reading instead (a fresh heap block of megabytes costs a fault per page under Wine; the
-  // journal's pages are in the cache already). Either way what is read never overlaps what
-  // is written.
+  // the process heap and written at once; a long tail is moved through the file in chunks
+  // while the view still shows it (a fresh heap block of megabytes costs a fault per page
+  // under Wine). Either way no byte is written before it has been read.
   const DWORD dwMoved = bInPlace ? 0 : dwTail;
   const bool bSizeAhead = stSplice.dwSizeFieldOffset && stSplice.dwSizeFieldOffset + 4 == stSplice.dwOffset;
   const DWORD dwWriteAt = bSizeAhead ? stSplice.dwSizeFieldOffset : stSplice.dwOffset;
   const DWORD dwSizeField = stSplice.cbFirst;
   HeapCopy stGathered;
   std::size_t cbGathered = 0;
-  const std::uint8_t* lpLongTail = nullptr;
-  if (dwMoved <= kShortTail) {
+  const bool bLongTail = dwMoved > kShortTail;
+  if (!bLongTail) {
     cbGathered = (bSizeAhead ? 4 : 0) + std::size_t{stSplice.dwInserted} + dwMoved;
     stGathered.lp = HeapAlloc(GetProcessHeap(), 0, cbGathered ? cbGathered : 1);
     if (auto* lp = static_cast<std::uint8_t*>(stGathered.lp)) {
@@ -305,18 +322,14 @@ bool ApplySplice(const Splice& stSplice) {
       if (stSplice.cbSecond) std::memcpy(lp + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond);
       if (dwMoved) std::memcpy(lp + stSplice.dwInserted, arrPieces[kTailPiece].lpBytes, dwMoved);
     }
-  } else if (stJournal.Map()) {
-    lpLongTail = stJournal.PieceBytes(kTailPiece);
   }
-  if (!stGathered.lp && !lpLongTail) {
-    stJournal.Close();
+  if (!stGathered.lp && !bLongTail) {
     RemoveJournal(gs_szJournalPath);
     ReportChangeFailure();
     return false;
   }
 
   if (dwNewEnd > dwOldLength && !MakeRoom(dwNewEnd)) {
-    stJournal.Close();
     DWORD dwNow = 0;
     // The file may have grown before the mapping failed: the journal gives the length back.
     if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
@@ -328,16 +341,17 @@ bool ApplySplice(const Splice& stSplice) {
     return false;
   }
 
-  // Written through the file: in place while the view stays mapped (the view sees the same
-  // bytes), otherwise while no view is mapped, and mapped once afterwards.
+  // Written through the file. A long tail moves first, while the view still shows it, and the
+  // new bytes follow (they may lie where the tail was). The rest is written in place while the
+  // view stays mapped (the view sees the same bytes), otherwise while no view is mapped (a
+  // mapped file cannot be cut), and the file is mapped once afterwards.
+  bool bWritten = !bLongTail ||
+                  (MoveThroughFile(stSplice.dwOffset + stSplice.dwRemoved, stSplice.dwOffset + stSplice.dwInserted, dwMoved) &&
+                   WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
+                   WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond) &&
+                   (!stSplice.dwSizeFieldOffset || WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4)));
   if (!bInPlace) ReleaseView();
-  bool bWritten = stGathered.lp
-                      ? WriteFileAt(g_hDataFile, dwWriteAt, stGathered.lp, static_cast<DWORD>(cbGathered))
-                      : WriteFileAt(g_hDataFile, stSplice.dwOffset, stSplice.lpFirst, stSplice.cbFirst) &&
-                            WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.cbFirst, stSplice.lpSecond, stSplice.cbSecond) &&
-                            WriteFileAt(g_hDataFile, stSplice.dwOffset + stSplice.dwInserted, lpLongTail, dwMoved) &&
-                            (!stSplice.dwSizeFieldOffset || WriteFileAt(g_hDataFile, stSplice.dwSizeFieldOffset, &dwSizeField, 4));
-  stJournal.Close();
+  bWritten = bWritten && (!stGathered.lp || WriteFileAt(g_hDataFile, dwWriteAt, stGathered.lp, static_cast<DWORD>(cbGathered)));
   const DWORD arrHeader[2] = {dwNewCount, dwNewEnd};
   // (A size field that is not just before the change, were there one, goes on its own.)
   bWritten = bWritten && (!stGathered.lp || bSizeAhead || !stSplice.dwSizeFieldOffset ||

@@ -147,6 +147,52 @@ INSTANTIATE_TEST_SUITE_P(Records, DeleteTest,
                                            DeleteCase{"OnlyRecordWithoutData", {{"Alone", {}}}, 0}),
                          [](const auto& param) { return std::string(param.param.what); });
 
+// Bytes without a period, so that a piece moved to the wrong place cannot look right.
+Bytes Noise(std::size_t n, std::uint32_t seed) {
+  Bytes b(n);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& c : b) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<std::uint8_t>(x >> 24);
+  }
+  return b;
+}
+
+// A tail of megabytes moves in pieces: up or down, by less or by more than a piece, every
+// byte must arrive where the model says.
+struct LongTailCase {
+  const char* what;
+  std::size_t headSize;  // the first record's new action data; 0 with bDelete
+  bool bDelete;
+};
+class LongTailTest : public StoreTest, public ::testing::WithParamInterface<LongTailCase> {};
+
+TEST_P(LongTailTest, EveryByteOfTheTailArrives) {
+  const LongTailCase& c = GetParam();
+  std::vector<Rec> model = {{"Head", Noise(1200000, 1), 'H'}};
+  for (std::uint32_t i = 0; i < 30; ++i) model.push_back({"Tail " + std::to_string(i), Noise(90000 + i, 100 + i), 'T'});
+  OpenBytes(BuildFile(model));
+  if (c.bDelete) {
+    ASSERT_EQ(DeleteRecord(GetRecordByNumber(0)), 1);
+    model.erase(model.begin());
+  } else {
+    const Bytes head = Noise(c.headSize, 7);
+    ASSERT_EQ(SetObjectDataInFile(GetRecordByNumber(0), head.empty() ? nullptr : head.data(), static_cast<DWORD>(head.size())), 1);
+    model[0].data = head;
+  }
+  EXPECT_TRUE(OnDisk() == BuildFile(model)) << "the file on disk differs from the model";
+  ExpectRecordsAre(model);
+  EXPECT_EQ(g_faults.messages, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, LongTailTest,
+                         ::testing::Values(LongTailCase{"UpBySixteen", 1200016, false},
+                                           LongTailCase{"UpByMoreThanAPiece", 2500000, false},
+                                           LongTailCase{"DownByThree", 1199997, false},
+                                           LongTailCase{"DownByMoreThanAPiece", 0, false},
+                                           LongTailCase{"DeleteTheHead", 0, true}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
 TEST_F(StoreTest, AddressesThatAreNoRecordOfTheFileAreRefused) {
   OpenBytes(BuildFile(kThree));
   const Bytes before = OnDisk();
