@@ -1,12 +1,14 @@
 // Multimedia actions: the audio CD (through the system CD player's window when it runs,
 // else through the media control interface), the speakers' mute and volume and the
-// microphone's mute on the first mixer, and the Winamp and Windows Media Player windows.
+// microphone's mute on the first mixer (or, when it has no such line, the first mixer that
+// has one), and the Winamp and Windows Media Player windows.
 #include <windows.h>
 
 #include <mmsystem.h>
 
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "actions/tools_handle.h"
 #include "action_value.h"
@@ -211,35 +213,22 @@ struct MixerHandleTraits {
 };
 using UniqueMixer = UniqueHandle<HMIXER, MixerHandleTraits>;
 
-// One control of a line of the first mixer, open for one press. Without a mixer, the line
-// or the control, reading gives 0 and writing does nothing.
+// One control of a line of a mixer, open for one press. Without a mixer, the line or the
+// control, reading gives 0 and writing does nothing.
+//
+// On current Windows each audio endpoint is a mixer of its own, and the first is the default
+// playback device, which has no microphone line. So when the first mixer has no line of the
+// type asked for, the other mixers are tried in order, and the first that has such a line
+// with the control asked for is used. When the first mixer does not open, or has the line
+// but not the control, nothing else is tried.
 class MixerControl {
  public:
   MixerControl(DWORD dwComponentType, DWORD dwControlType) noexcept {
-    HMIXER hMixer = nullptr;
-    if (::mixerOpen(&hMixer, 0, 0, 0, 0) != MMSYSERR_NOERROR) return;
-    m_hMixer.Reset(hMixer);
-    MIXERLINEA line = {};
-    line.cbStruct = sizeof line;
-    line.dwComponentType = dwComponentType;
-    if (::mixerGetLineInfoA(Object(), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) !=
-        MMSYSERR_NOERROR) {
-      return;
+    if (Find(0, dwComponentType, dwControlType) != kNoLine) return;
+    const UINT uMixers = ::mixerGetNumDevs();
+    for (UINT uMixer = 1; uMixer < uMixers && !m_bFound; ++uMixer) {
+      (void)Find(uMixer, dwComponentType, dwControlType);
     }
-    MIXERCONTROLA control = {};
-    MIXERLINECONTROLSA controls = {};
-    controls.cbStruct = sizeof controls;
-    controls.dwLineID = line.dwLineID;
-    controls.dwControlType = dwControlType;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof control;
-    controls.pamxctrl = &control;
-    if (::mixerGetLineControlsA(Object(), &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) !=
-        MMSYSERR_NOERROR) {
-      return;
-    }
-    m_dwControlID = control.dwControlID;
-    m_bFound = true;
   }
 
   // Mute is a MIXERCONTROLDETAILS_BOOLEAN and volume a MIXERCONTROLDETAILS_UNSIGNED: both
@@ -262,6 +251,40 @@ class MixerControl {
   }
 
  private:
+  enum FindResult { kFound, kNoMixer, kNoLine, kNoControl };
+
+  // Opens mixer `uMixer` and looks up the control there; the mixer stays open only when the
+  // control is found.
+  FindResult Find(UINT uMixer, DWORD dwComponentType, DWORD dwControlType) noexcept {
+    HMIXER hMixer = nullptr;
+    if (::mixerOpen(&hMixer, uMixer, 0, 0, 0) != MMSYSERR_NOERROR) return kNoMixer;
+    UniqueMixer mixer(hMixer);
+    const HMIXEROBJ hObject = reinterpret_cast<HMIXEROBJ>(hMixer);
+    MIXERLINEA line = {};
+    line.cbStruct = sizeof line;
+    line.dwComponentType = dwComponentType;
+    if (::mixerGetLineInfoA(hObject, &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) !=
+        MMSYSERR_NOERROR) {
+      return kNoLine;
+    }
+    MIXERCONTROLA control = {};
+    MIXERLINECONTROLSA controls = {};
+    controls.cbStruct = sizeof controls;
+    controls.dwLineID = line.dwLineID;
+    controls.dwControlType = dwControlType;
+    controls.cControls = 1;
+    controls.cbmxctrl = sizeof control;
+    controls.pamxctrl = &control;
+    if (::mixerGetLineControlsA(hObject, &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) !=
+        MMSYSERR_NOERROR) {
+      return kNoControl;
+    }
+    m_hMixer = std::move(mixer);
+    m_dwControlID = control.dwControlID;
+    m_bFound = true;
+    return kFound;
+  }
+
   [[nodiscard]] HMIXEROBJ Object() const noexcept { return reinterpret_cast<HMIXEROBJ>(m_hMixer.Get()); }
   [[nodiscard]] MIXERCONTROLDETAILS Details(DWORD* lpValue) const noexcept {
     MIXERCONTROLDETAILS details = {};

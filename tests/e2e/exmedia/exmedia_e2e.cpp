@@ -45,11 +45,17 @@ class ExMediaTest : public executor_test::ExecutorTest {
  protected:
   // Starts the executor with one shortcut of `type` per value, shortcut i on KeyOf(i).
   void StartWith(const Guid& type, const std::vector<std::uint32_t>& values) {
+    std::vector<std::pair<Guid, std::uint32_t>> actions;
+    for (const std::uint32_t value : values) actions.emplace_back(type, value);
+    StartWith(actions);
+  }
+  // The same with a type for each shortcut.
+  void StartWith(const std::vector<std::pair<Guid, std::uint32_t>>& actions) {
     std::vector<TestRecord> records;
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
       std::string name = "key ";
       name.push_back(static_cast<char>(KeyOf(i)));
-      records.push_back({name, 1, kMods, KeyOf(i), type, EncodeActionValue(values[i])});
+      records.push_back({name, 1, kMods, KeyOf(i), actions[i].first, EncodeActionValue(actions[i].second)});
     }
     WriteData(BuildDataFile(records));
     ASSERT_NE(Start(), nullptr);
@@ -149,10 +155,32 @@ TEST_F(ExMediaTest, CDPlayerWindowGetsItsCommands) {
 
 // ---- audio CD through the media control interface, with a stand-in CD driver ------------
 
-class CDDriverTest : public ExMediaTest {
+// A stand-in that logs what it is asked, one line each, to a file in the test folder.
+class StandInLogTest : public ExMediaTest {
+ protected:
+  std::vector<std::string> Log() {
+    std::string text;
+    e2e::ReadFileBytes(m_log, &text);
+    return Lines(text);
+  }
+
+  // Presses shortcut `command` and waits until the stand-in has logged `lines` more.
+  void PressAndExpect(std::size_t command, const std::vector<std::string>& lines) {
+    m_expected.insert(m_expected.end(), lines.begin(), lines.end());
+    Press(command);
+    const bool done = e2e::WaitUntil([&] { return Log().size() >= m_expected.size(); });
+    EXPECT_EQ(Join(Log()), Join(m_expected)) << "after command " << command;
+    ASSERT_TRUE(done);
+  }
+
+  std::string m_log;
+  std::vector<std::string> m_expected;
+};
+
+class CDDriverTest : public StandInLogTest {
  protected:
   void SetUp() override {
-    ExMediaTest::SetUp();
+    StandInLogTest::SetUp();
     if (HasFatalFailure()) return;
     m_driver = m_folder + "tavrin_cdstub.dll";
     ASSERT_TRUE(CopyFileA((e2e::TestFolder() + "tavrin_cdstub.dll").c_str(), m_driver.c_str(), FALSE));
@@ -164,30 +192,13 @@ class CDDriverTest : public ExMediaTest {
     ASSERT_TRUE(WritePrivateProfileStringA("mci", "cdaudio", m_driver.c_str(), "system.ini"));
   }
   void TearDown() override {
-    ExMediaTest::TearDown();
+    StandInLogTest::TearDown();
     WritePrivateProfileStringA("mci", "cdaudio", m_hadDriver ? m_savedDriver.c_str() : nullptr, "system.ini");
   }
 
-  std::vector<std::string> Log() {
-    std::string text;
-    e2e::ReadFileBytes(m_log, &text);
-    return Lines(text);
-  }
-
-  // Presses shortcut `command` and waits until the driver has logged `lines` more.
-  void PressAndExpect(std::size_t command, const std::vector<std::string>& lines) {
-    m_expected.insert(m_expected.end(), lines.begin(), lines.end());
-    Press(command);
-    const bool done = e2e::WaitUntil([&] { return Log().size() >= m_expected.size(); });
-    EXPECT_EQ(Join(Log()), Join(m_expected)) << "after command " << command;
-    ASSERT_TRUE(done);
-  }
-
   std::string m_driver;
-  std::string m_log;
   bool m_hadDriver = false;
   std::string m_savedDriver;
-  std::vector<std::string> m_expected;
 };
 
 enum : std::size_t { kEjectOrClose, kEject, kCloseDoor, kPlayPause, kPlay, kPause, kStop, kNext, kPrevious };
@@ -252,6 +263,88 @@ TEST_F(CDDriverTest, EjectCommandsOpenAndCloseTheDoorAndTheDevice) {
   PressAndExpect(kEjectOrClose, Then(kOpened, {"set door-open wait=1", "set door-closed wait=0", "close"}));
   PressAndExpect(kEject, Then(kOpened, {"set door-open wait=0", "close"}));
   PressAndExpect(kCloseDoor, Then(kOpened, {"set door-closed wait=0", "close"}));
+}
+
+// ---- mixers, with a stand-in multimedia library ---------------------------------------------
+
+// The executor's copy loads the stand-in winmm.dll from its own folder; the test lays out the
+// mixers it offers (see mixerstub_winmm.cpp) and reads back what each press opened, read,
+// wrote and closed.
+class MixerStandInTest : public StandInLogTest {
+ protected:
+  static constexpr char kAppDefaults[] = "Software\\Wine\\AppDefaults\\tavrexec.exe";
+
+  void SetUp() override {
+    StandInLogTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string stub = e2e::TestFolder() + "mixerstub\\winmm.dll";
+    if (GetFileAttributesA(stub.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no stand-in mixers in this build";
+    ASSERT_TRUE(CopyFileA(stub.c_str(), (m_folder + "winmm.dll").c_str(), FALSE));
+    // Wine loads its own library unless the native one is asked for.
+    ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, std::string(kAppDefaults) + "\\DllOverrides", "winmm", "native"));
+    m_log = m_folder + "winmm.log";
+  }
+  void TearDown() override {
+    StandInLogTest::TearDown();
+    e2e::RegDeleteTree(HKEY_CURRENT_USER, kAppDefaults);
+  }
+
+  void LayOut(const std::string& mixers) { ASSERT_TRUE(e2e::WriteFileBytes(m_folder + "winmm.mixers", mixers)); }
+};
+
+constexpr std::uint32_t kMuteToggle = 0, kMuteOff = 1, kMuteOn = 2;  // "... On/Off Toggle", "... Off", "... On"
+constexpr std::uint32_t kRaiseByTen = 0 + 10 * 256;                     // "Raise Volume" by 10 percent
+
+TEST_F(MixerStandInTest, MicrophoneCommandsChangeTheMuteOfTheFirstMixerWithAMicrophoneLine) {
+  // As on current Windows: each device a mixer of its own, the playback devices first.
+  LayOut("S|S|WM|WM");
+  StartWith({{GUID_MUTEONOFFMIC, kMuteToggle}, {GUID_MUTEONOFFMIC, kMuteOff}, {GUID_MUTEONOFFMIC, kMuteOn},
+             {GUID_MUTEONOFFMIC, 3}, {GUID_SOUNDONOFF, kMuteToggle}});
+  // The first mixer, then the second, have no microphone line: the third has, and the fourth
+  // is never asked.
+  const std::vector<std::string> found = {"open 0", "close 0", "open 1", "close 1", "open 2"};
+  PressAndExpect(2, Then(found, {"set 2 microphone mute 1", "close 2"}));
+  PressAndExpect(0, Then(found, {"get 2 microphone mute -> 1", "set 2 microphone mute 0", "close 2"}));
+  PressAndExpect(0, Then(found, {"get 2 microphone mute -> 0", "set 2 microphone mute 1", "close 2"}));
+  PressAndExpect(1, Then(found, {"set 2 microphone mute 0", "close 2"}));
+  PressAndExpect(3, Then(found, {"close 2"}));  // 3 writes nothing
+  // The speakers' mute of the first mixer is still as it began.
+  PressAndExpect(4, {"open 0", "get 0 speakers mute -> 0", "set 0 speakers mute 1", "close 0"});
+}
+
+TEST_F(MixerStandInTest, EachLayoutOfMixersGivesTheControlOfItsFirstMixerWithTheLine) {
+  StartWith({{GUID_MUTEONOFFMIC, kMuteOn}, {GUID_SOUNDONOFF, kMuteOn}, {GUID_VOLUMECONTROL, kRaiseByTen}});
+  constexpr std::size_t kMic = 0, kSound = 1, kVolume = 2;
+  struct Case {
+    const char* layout;
+    std::size_t command;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // The first mixer holds a microphone line: it is the one changed, no other is opened.
+      {"SM|WM", kMic, {"open 0", "set 0 microphone mute 1", "close 0"}},
+      // Its microphone line has no mute: nothing changes anywhere.
+      {"Sm|WM", kMic, {"open 0", "close 0"}},
+      // A later mixer whose microphone line has no mute is passed over, as is one that does
+      // not open; the first one with the control ends the search.
+      {"S|Wm|WM|WM", kMic, {"open 0", "close 0", "open 1", "close 1", "open 2", "set 2 microphone mute 1", "close 2"}},
+      {"S|x|WM", kMic, {"open 0", "close 0", "open 1 -> error", "open 2", "set 2 microphone mute 1", "close 2"}},
+      // No microphone line on any mixer: every one is looked at and nothing is written.
+      {"S|S|W", kMic, {"open 0", "close 0", "open 1", "close 1", "open 2", "close 2"}},
+      // No first mixer: nothing.
+      {"x|WM", kMic, {"open 0 -> error"}},
+      // The speakers stay on the first mixer that has them, and they are looked for the same way.
+      {"S|S|WM", kSound, {"open 0", "set 0 speakers mute 1", "close 0"}},
+      {"S|S|WM", kVolume, {"open 0", "get 0 speakers volume -> 30000", "set 0 speakers volume 36553", "close 0"}},
+      {"W|S", kSound, {"open 0", "close 0", "open 1", "set 1 speakers mute 1", "close 1"}},
+      {"sM|S", kSound, {"open 0", "close 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    LayOut(c.layout);
+    PressAndExpect(c.command, c.lines);
+    if (HasFatalFailure()) return;
+  }
 }
 
 // ---- Winamp and Windows Media Player -------------------------------------------------------

@@ -293,18 +293,19 @@ TEST(CDAudioWithoutDriver, NothingOpensAndNothingIsLeftOpen) {
 
 // ---- mixer ----------------------------------------------------------------------------------
 
-// The speakers' control of the first mixer, read and written as the system offers it.
-class Speakers {
+// A control of the first line of a type on one mixer, read and written as the system offers it.
+class SystemControl {
  public:
-  explicit Speakers(DWORD controlType) {
-    if (mixerOpen(&m_hMixer, 0, 0, 0, 0) != MMSYSERR_NOERROR) {
+  SystemControl(UINT mixer, DWORD componentType, DWORD controlType) {
+    if (mixerOpen(&m_hMixer, mixer, 0, 0, 0) != MMSYSERR_NOERROR) {
       m_hMixer = nullptr;
       return;
     }
     MIXERLINEA line = {};
     line.cbStruct = sizeof line;
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
+    line.dwComponentType = componentType;
     if (mixerGetLineInfoA(Object(), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) != 0) return;
+    m_bHasLine = true;
     MIXERCONTROLA control = {};
     MIXERLINECONTROLSA controls = {};
     controls.cbStruct = sizeof controls;
@@ -317,9 +318,12 @@ class Speakers {
     m_dwControl = control.dwControlID;
     m_bFound = true;
   }
-  ~Speakers() {
+  ~SystemControl() {
     if (m_hMixer != nullptr) mixerClose(m_hMixer);
   }
+  SystemControl(const SystemControl&) = delete;
+  SystemControl& operator=(const SystemControl&) = delete;
+  bool HasLine() const { return m_bHasLine; }
   bool Found() const { return m_bFound; }
   DWORD Get() {
     DWORD values[2] = {};
@@ -346,7 +350,14 @@ class Speakers {
   }
   HMIXER m_hMixer = nullptr;
   DWORD m_dwControl = 0;
+  bool m_bHasLine = false;
   bool m_bFound = false;
+};
+
+// The speakers' control of the first mixer.
+class Speakers : public SystemControl {
+ public:
+  explicit Speakers(DWORD controlType) : SystemControl(0, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, controlType) {}
 };
 
 bool IsChild() { return std::getenv("TAVRIN_EXMEDIA_NO_SOUND_SERVER") != nullptr; }
@@ -425,6 +436,34 @@ TEST_F(MixerTest, MicrophoneWithoutItsLineChangesNothing) {
     EXPECT_EQ(Invoke(MicOnOff_Execute, command), 1u);
     EXPECT_EQ(mute.Get(), 0u) << "command " << command << ": the speakers are not the microphone";
   }
+}
+
+// On current systems every audio device is a mixer of its own, and the first is the playback
+// device: the microphone's mute is the one of the first mixer that has a microphone line.
+TEST_F(MixerTest, MicrophoneCommandsChangeTheMuteOfTheFirstMixerWithAMicrophoneLine) {
+  UINT mixer = 0;
+  const UINT mixers = mixerGetNumDevs();
+  while (mixer < mixers && !SystemControl(mixer, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 0).HasLine()) ++mixer;
+  if (mixer == mixers) GTEST_SKIP() << "no mixer here has a microphone line";
+  SystemControl mic(mixer, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, MIXERCONTROL_CONTROLTYPE_MUTE);
+  if (!mic.Found()) GTEST_SKIP() << "the microphone line of mixer " << mixer << " has no mute";
+  mic.Set(1);
+  const bool keepsValue = mic.Get() == 1;
+  mic.Set(0);
+  if (!keepsValue) GTEST_SKIP() << "the microphone's mute of mixer " << mixer << " keeps no value here (Wine's do not)";
+  Speakers speakers(MIXERCONTROL_CONTROLTYPE_MUTE);
+  speakers.Set(0);
+  constexpr std::uint32_t kToggle = 0, kMuteOff = 1, kMuteOn = 2;
+  const struct {
+    std::uint32_t command;
+    DWORD mute;  // afterwards
+  } steps[] = {{kMuteOn, 1}, {kToggle, 0}, {kToggle, 1}, {kMuteOff, 0}, {3, 0}, {kMuteOn | 0x100, 1}, {3, 1}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(Invoke(MicOnOff_Execute, step.command), 1u);
+    EXPECT_EQ(mic.Get(), step.mute) << "command " << step.command << " on mixer " << mixer;
+    EXPECT_EQ(speakers.Get(), 0u) << "command " << step.command << ": the speakers are not the microphone";
+  }
+  mic.Set(0);
 }
 
 // Without a sound server Wine has no mixer: every mixer action does nothing and returns.
