@@ -27,6 +27,9 @@ HIMAGELIST gs_hSmallIconsImageList = nullptr;
 // walk serves the whole sort.
 HOTKEY_RECORD** gs_ppSortRecords = nullptr;
 DWORD gs_dwSortRecords = 0;
+// The text each record is sorted by, made once per sort (kSortTextSize bytes a record, by
+// number), for the same reason: a comparison would otherwise make two texts.
+char* gs_lpSortTexts = nullptr;
 
 const HOTKEY_RECORD* FindSortRecord(LPARAM lRecord) {
   if (lRecord < 0) return nullptr;
@@ -285,7 +288,7 @@ int CreateMainWindowListView() {
   // Filled, sorted and switched to its view before it draws anything.
   SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
   FillListViewFromDataFile();
-  ResortListViewItems();
+  // Setting the view sorts the list, once.
   ChangeListViewMode(g_stSettings.ViewMode);
   LVITEMA stState{};
   stState.stateMask = LVIS_FOCUSED;
@@ -345,7 +348,17 @@ int ResortListViewItems() {
       gs_ppSortRecords[gs_dwSortRecords++] = lpRecord;
     }
   }
+  const LPARAM lSortMode = static_cast<LPARAM>(g_stSettings.SortMode);
+  const bool bByText = lSortMode == IDC_SORTBYNAME || lSortMode == IDC_SORTBYKEYS || lSortMode == IDC_SORTBYACTION;
+  if (bByText && gs_dwSortRecords) {
+    gs_lpSortTexts = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, std::size_t{gs_dwSortRecords} * kSortTextSize));
+    for (DWORD i = 0; gs_lpSortTexts && i < gs_dwSortRecords; ++i) {
+      GetSortText(gs_ppSortRecords[i], lSortMode, gs_lpSortTexts + std::size_t{i} * kSortTextSize, kSortTextSize);
+    }
+  }
   SendMessageA(g_hListView, LVM_SORTITEMS, g_stSettings.SortMode, reinterpret_cast<LPARAM>(ListViewCompareFunc));
+  if (gs_lpSortTexts) HeapFree(GetProcessHeap(), 0, gs_lpSortTexts);
+  gs_lpSortTexts = nullptr;
   if (gs_ppSortRecords) HeapFree(GetProcessHeap(), 0, gs_ppSortRecords);
   gs_ppSortRecords = nullptr;
   gs_dwSortRecords = 0;
@@ -363,11 +376,18 @@ int CALLBACK ListViewCompareFunc(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSo
     if (bEnabledA != bEnabledB) return bEnabledA ? -1 : 1;
   }
   if (lParamSort == IDC_SORTBYNAME || lParamSort == IDC_SORTBYKEYS || lParamSort == IDC_SORTBYACTION) {
-    char szTextA[kSortTextSize] = {};
-    char szTextB[kSortTextSize] = {};
-    GetSortText(lpRecordA, lParamSort, szTextA, sizeof(szTextA));
-    GetSortText(lpRecordB, lParamSort, szTextB, sizeof(szTextB));
-    const int iResult = lstrcmpiA(szTextA, szTextB);
+    int iResult = 0;
+    if (gs_lpSortTexts) {
+      // Both numbers are below gs_dwSortRecords: FindSortRecord found their records.
+      iResult = lstrcmpiA(gs_lpSortTexts + static_cast<std::size_t>(lParam1) * kSortTextSize,
+                          gs_lpSortTexts + static_cast<std::size_t>(lParam2) * kSortTextSize);
+    } else {
+      char szTextA[kSortTextSize] = {};
+      char szTextB[kSortTextSize] = {};
+      GetSortText(lpRecordA, lParamSort, szTextA, sizeof(szTextA));
+      GetSortText(lpRecordB, lParamSort, szTextB, sizeof(szTextB));
+      iResult = lstrcmpiA(szTextA, szTextB);
+    }
     return g_stSettings.IsReverseSort ? -iResult : iResult;
   }
   return static_cast<int>(lParam1 - lParam2);

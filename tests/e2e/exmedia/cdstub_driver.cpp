@@ -22,43 +22,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stub_log.h"
+
 namespace {
 
 constexpr DWORD kTracks = 3;
 constexpr DWORD kDoorOpeningMs = 400;
 
-HMODULE gs_hModule = nullptr;
 DWORD gs_dwTrack = 1;
 bool gs_bPlaying = false;
 
 
-void PathBeside(const char* extension, char* path, std::size_t size) {
-  char module[MAX_PATH] = {};
-  ::GetModuleFileNameA(gs_hModule, module, MAX_PATH);
-  char* dot = std::strrchr(module, '.');
-  if (dot != nullptr) *dot = '\0';
-  std::snprintf(path, size, "%s%s", module, extension);
-}
-
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(line, sizeof line - 2, format, args);
-  va_end(args);
-  if (n < 0) return;
-  std::size_t length = static_cast<std::size_t>(n) < sizeof line - 2 ? static_cast<std::size_t>(n) : sizeof line - 3;
-  line[length++] = '\n';
-  char path[MAX_PATH + 8];
-  PathBeside(".log", path, sizeof path);
-  HANDLE h = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  ::WriteFile(h, line, static_cast<DWORD>(length), &written, nullptr);
-  ::CloseHandle(h);
-}
+using stub_log::Log;
+using stub_log::PathBeside;
 
 bool ExistsBeside(const char* extension) {
   char path[MAX_PATH + 8];
@@ -177,6 +153,6 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverProc(DWORD_PTR dwDriverI
 }
 
 BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
-  if (dwReason == DLL_PROCESS_ATTACH) gs_hModule = hInstance;
+  if (dwReason == DLL_PROCESS_ATTACH) stub_log::g_hModule = hInstance;
   return TRUE;
 }

@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stub_log.h"
+
 namespace {
 
 constexpr std::size_t kMaxMixers = 8;
@@ -70,37 +72,11 @@ struct Layout {
   Mixer arrMixers[kMaxMixers];
 };
 
-HMODULE gs_hModule = nullptr;
 CRITICAL_SECTION gs_lock;
 Layout gs_layout;
 
-void PathBeside(const char* lpszExtension, char* lpszPath, std::size_t cbPath) {
-  char szModule[MAX_PATH] = {};
-  ::GetModuleFileNameA(gs_hModule, szModule, MAX_PATH);
-  char* lpszDot = std::strrchr(szModule, '.');
-  if (lpszDot != nullptr) *lpszDot = '\0';
-  std::snprintf(lpszPath, cbPath, "%s%s", szModule, lpszExtension);
-}
-
-void Log(const char* lpszFormat, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* lpszFormat, ...) {
-  char szLine[256];
-  va_list args;
-  va_start(args, lpszFormat);
-  const int n = std::vsnprintf(szLine, sizeof szLine - 2, lpszFormat, args);
-  va_end(args);
-  if (n < 0) return;
-  std::size_t cch = static_cast<std::size_t>(n) < sizeof szLine - 2 ? static_cast<std::size_t>(n) : sizeof szLine - 3;
-  szLine[cch++] = '\n';
-  char szPath[MAX_PATH + 8];
-  PathBeside(".log", szPath, sizeof szPath);
-  HANDLE h = ::CreateFileA(szPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD dwWritten = 0;
-  ::WriteFile(h, szLine, static_cast<DWORD>(cch), &dwWritten, nullptr);
-  ::CloseHandle(h);
-}
+using stub_log::Log;
+using stub_log::PathBeside;
 
 const LineKind* LineOfLetter(char cLetter) {
   for (const LineKind& kind : kLineKinds) {
@@ -329,7 +305,7 @@ MCIERROR WINAPI Stub_mciSendCommandA(MCIDEVICEID, UINT, DWORD_PTR, DWORD_PTR) { 
 
 BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
   if (dwReason == DLL_PROCESS_ATTACH) {
-    gs_hModule = hInstance;
+    stub_log::g_hModule = hInstance;
     ::InitializeCriticalSection(&gs_lock);
   }
   return TRUE;
