@@ -2,7 +2,9 @@
 // controls and contents as tavrin.exe's wizard and property sheet (the same templates, the
 // action tree with its 25 types and icons, the 113 key names, the default name and icon), and
 // writes a finished or changed shortcut into the data file with plain file writes, telling the
-// executor once. It does that work once and no more: no working copy, no page chain, no
+// executor once. Its list is the list tavrin.exe starts with (large icons, arranged, with check
+// boxes), and a new shortcut's item shows the icon the record names, the program's own, as the
+// only selected item. It does that work once and no more: no working copy, no page chain, no
 // default tracking, no availability tests.
 //   bare_sheet.exe DATAFILE
 // Ctrl+N opens the wizard, Alt+Enter the property sheet of the last shortcut.
@@ -10,6 +12,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +69,9 @@ int AddIcon(int iIcon, const char* lpszFile, HIMAGELIST hLarge, HIMAGELIST hSmal
   return iImage;
 }
 
+// The icon a new shortcut gets: the first one of its program.
+constexpr int kNewIconIndex = 0;
+
 void InsertItem(const char* lpszName) {
   LVITEMA stItem{};
   stItem.mask = LVIF_TEXT;
@@ -74,18 +80,28 @@ void InsertItem(const char* lpszName) {
   SendMessageA(gs_hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
 }
 
-// A new shortcut's item: its icon in both lists, selected and focused.
+// A new shortcut's item: its icon in both lists, its box checked, the only one selected, focused
+// and in view; the list draws once.
 void AddItem(const char* lpszName) {
+  SendMessageA(gs_hList, WM_SETREDRAW, FALSE, 0);
   LVITEMA stItem{};
-  stItem.mask = LVIF_TEXT | LVIF_IMAGE;
+  stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
   stItem.iItem = static_cast<int>(SendMessageA(gs_hList, LVM_GETITEMCOUNT, 0, 0));
   stItem.pszText = const_cast<char*>(lpszName);
-  stItem.iImage = AddIcon(-136, "", gs_hLarge, gs_hSmall);
+  stItem.iImage = AddIcon(kNewIconIndex, gs_szCommandLine, gs_hLarge, gs_hSmall);
+  stItem.stateMask = LVIS_STATEIMAGEMASK;
+  stItem.state = INDEXTOSTATEIMAGEMASK(2);
   const auto iItem = static_cast<int>(SendMessageA(gs_hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
+  LVITEMA stNone{};
+  stNone.stateMask = LVIS_SELECTED;
+  SendMessageA(gs_hList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&stNone));
   LVITEMA stState{};
   stState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   stState.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageA(gs_hList, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+  SendMessageA(gs_hList, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(gs_hList, nullptr, TRUE);
+  SendMessageA(gs_hList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iItem), FALSE);
 }
 
 // ---- the pages ----------------------------------------------------------------------------------
@@ -209,7 +225,9 @@ INT_PTR CALLBACK NamePage(HWND hDlg, UINT uMsg, WPARAM, LPARAM lParam) {
     HOTKEY_RECORD stRecord{};
     std::memcpy(stRecord.szDescription, gs_szName, std::strlen(gs_szName));
     stRecord.bEnabled = 1;
-    stRecord.iIconIndex = -136;
+    std::memcpy(stRecord.szIconFile, gs_szCommandLine,
+                std::min(std::strlen(gs_szCommandLine), sizeof(stRecord.szIconFile) - 1));
+    stRecord.iIconIndex = kNewIconIndex;
     stRecord.uModifiers = MOD_WIN;
     stRecord.uVirtualKey = 'A';
     stRecord.guidActionType = GUID_STARTPROGRAM;
@@ -328,8 +346,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   RegisterClassA(&stClass);
   gs_hMain = CreateWindowExA(0, kClass, "Bare Sheet", WS_OVERLAPPEDWINDOW, 132, 132, 530, 330, nullptr, nullptr,
                              hInstance, nullptr);
-  gs_hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
-                             0, 0, 0, 0, gs_hMain, nullptr, hInstance, nullptr);
+  gs_hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                             WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE, 0, 0, 0, 0, gs_hMain,
+                             nullptr, hInstance, nullptr);
+  SendMessageA(gs_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
   LVCOLUMNA stColumn{};
   stColumn.mask = LVCF_TEXT | LVCF_WIDTH;
   stColumn.cx = 220;
@@ -340,7 +360,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   gs_hSmall = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR16, 32, 32);
   SendMessageA(gs_hList, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(gs_hLarge));
   SendMessageA(gs_hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(gs_hSmall));
+  SendMessageA(gs_hList, WM_SETREDRAW, FALSE, 0);
   for (DWORD i = 0; i < gs_dwRecords; ++i) InsertItem("Shortcut");
+  SendMessageA(gs_hList, WM_SETREDRAW, TRUE, 0);
   ACCEL arrAccel[2] = {{FCONTROL | FVIRTKEY, 'N', static_cast<WORD>(kNew)},
                        {FALT | FVIRTKEY, VK_RETURN, static_cast<WORD>(kProperties)}};
   HACCEL hAccel = CreateAcceleratorTableA(arrAccel, 2);

@@ -8,6 +8,8 @@
 //   sheet    Alt+Enter until the property sheet shows its first page
 //   ok       OK (after a change of the name) until the sheet has gone, the executor reloaded
 //   ok-all   the same after the Keys and Settings tabs were opened too (every page applies)
+// The timed waits look every millisecond: the driver's waits look every 20 ms, which would round
+// every step up to a multiple of that and make the ratios say little.
 // Run it under Wine with run.sh; arguments: the shortcut counts, and -rN for N runs (default 5,
 // the median is shown).
 #include <windows.h>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,28 @@ struct Timer {
   }
 };
 
+// Waits until the condition holds, looking every millisecond; false after the timeout.
+bool WaitClosely(const std::function<bool()>& condition, DWORD dwTimeoutMs) {
+  const ULONGLONG qwEnd = GetTickCount64() + dwTimeoutMs;
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() >= qwEnd) return false;
+    Sleep(1);
+  }
+}
+
+// The first top-level window of the process with that class and title, as soon as it exists.
+HWND WaitForWindowClosely(const char* lpszClass, const char* lpszTitle, DWORD dwTimeoutMs, DWORD dwPid,
+                          bool bPartialTitle = false) {
+  HWND hFound = nullptr;
+  WaitClosely([&] {
+    const std::vector<HWND> found = e2e::FindTopWindows(lpszClass, lpszTitle, dwPid, bPartialTitle);
+    hFound = found.empty() ? nullptr : found.front();
+    return hFound != nullptr;
+  }, dwTimeoutMs);
+  return hFound;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return -1;
   std::sort(values.begin(), values.end());
@@ -60,7 +85,7 @@ HWND CurrentPage(HWND hSheet) {
 }
 
 bool WaitForPage(HWND hSheet, int id) {
-  return e2e::WaitUntil([&] {
+  return WaitClosely([&] {
     HWND hPage = CurrentPage(hSheet);
     return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
   }, 30000);
@@ -150,7 +175,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     const int nItems = ItemCount(hList);
     Timer stNew;
     e2e::PressKeys({VK_CONTROL, 'N'});
-    HWND hWizard = e2e::WaitForWindow("#32770", kWizardTitle, 30000, program.Pid());
+    HWND hWizard = WaitForWindowClosely("#32770", kWizardTitle, 30000, program.Pid());
     if (!hWizard || !WaitForPage(hWizard, 247) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->create.push_back(stNew.Ms());
     // Start Program, the program, the keys as proposed, the name as proposed.
@@ -173,14 +198,14 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     Timer stFinish;
     PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
     PostMessageA(hWizard, WM_NULL, 0, 0);
-    if (!e2e::WaitUntil([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    if (!WaitClosely([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     WaitForExecutor();
     lpSteps->finish.push_back(stFinish.Ms());
 
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
     Timer stSheet;
     e2e::PressKeys({VK_MENU, VK_RETURN});
-    HWND hSheet = e2e::WaitForWindow("#32770", "Notepad", 30000, program.Pid(), true);
+    HWND hSheet = WaitForWindowClosely("#32770", "Notepad", 30000, program.Pid(), true);
     if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->sheet.push_back(stSheet.Ms());
     e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad " + std::to_string(iRun));
@@ -189,7 +214,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     Timer stOk;
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PostMessageA(hSheet, WM_NULL, 0, 0);
-    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    if (!WaitClosely([&] { return !IsWindow(hSheet); }, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     WaitForExecutor();
     if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->ok.push_back(stOk.Ms());
@@ -197,7 +222,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     // The sheet again with all three pages opened: each applies on OK.
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
     e2e::PressKeys({VK_MENU, VK_RETURN});
-    hSheet = e2e::WaitForWindow("#32770", "Notepad", 30000, program.Pid(), true);
+    hSheet = WaitForWindowClosely("#32770", "Notepad", 30000, program.Pid(), true);
     if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad all " + std::to_string(iRun));
     if (!wizard_input::SwitchTab(hSheet, 1, 2001) || !wizard_input::SwitchTab(hSheet, 2, 3901)) { Note(__LINE__); break; }
@@ -206,7 +231,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     Timer stOkAll;
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PostMessageA(hSheet, WM_NULL, 0, 0);
-    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    if (!WaitClosely([&] { return !IsWindow(hSheet); }, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     WaitForExecutor();
     if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->okAll.push_back(stOkAll.Ms());
