@@ -3,16 +3,18 @@
 // action tree with its 25 types and icons, the 113 key names, the default name and icon), and
 // writes a finished or changed shortcut into the data file with plain file writes, telling the
 // executor once. Its list is the list tavrin.exe starts with (large icons, arranged, with check
-// boxes), and a new shortcut's item shows the icon the record names, the program's own, as the
-// only selected item. It does that work once and no more: no working copy, no page chain, no
-// default tracking, no availability tests.
-//   bare_sheet.exe DATAFILE
+// boxes, the shortcuts' names, the size of tavrin.exe's list when the benchmark gives it), and a
+// new shortcut's item shows the icon the record names, the program's own, as the only selected
+// item. It does that work once and no more: no working copy, no page chain, no default
+// tracking, no availability tests.
+//   bare_sheet.exe "DATAFILE" [LIST_WIDTH LIST_HEIGHT]
 // Ctrl+N opens the wizard, Alt+Enter the property sheet of the last shortcut.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +42,8 @@ DWORD gs_dwFileSize = 0;
 DWORD gs_dwLastOffset = 0;  // the last record's offset
 char gs_szCommandLine[1024] = "";
 char gs_szName[256] = "";
+int gs_cxList = 0;  // the list's size; 0: the main window's client area
+int gs_cyList = 0;
 
 void WriteAt(DWORD dwOffset, const void* lp, DWORD cb) {
   OVERLAPPED stAt{};
@@ -313,7 +317,10 @@ LRESULT CALLBACK MainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == kProperties) Sheet();
       return 0;
     case WM_SIZE:
-      if (gs_hList) MoveWindow(gs_hList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      if (gs_hList) {
+        MoveWindow(gs_hList, 0, 0, gs_cxList > 0 ? gs_cxList : LOWORD(lParam), gs_cyList > 0 ? gs_cyList : HIWORD(lParam),
+                   TRUE);
+      }
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
@@ -329,13 +336,26 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   GetAllObjectsPointers();
   GetAllGroupsInfo();
   std::string path = lpszCmdLine;
-  if (path.size() > 1 && path.front() == '"') path = path.substr(1, path.size() - 2);
+  std::string size;
+  if (path.size() > 1 && path.front() == '"') {
+    const std::size_t iEnd = path.find('"', 1);
+    if (iEnd != std::string::npos) {
+      size = path.substr(iEnd + 1);
+      path = path.substr(1, iEnd - 1);
+    }
+  }
+  if (std::sscanf(size.c_str(), "%d %d", &gs_cxList, &gs_cyList) != 2) gs_cxList = gs_cyList = 0;
   gs_hFile = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (gs_hFile == INVALID_HANDLE_VALUE) return 1;
-  DATAFILE_HEADER stHeader{};
+  // The whole file once, for the header and the names of the list's items.
+  const DWORD cbFile = GetFileSize(gs_hFile, nullptr);
+  std::vector<std::uint8_t> bytes(cbFile == INVALID_FILE_SIZE ? 0 : cbFile);
   DWORD cbRead = 0;
-  ReadFile(gs_hFile, &stHeader, sizeof(stHeader), &cbRead, nullptr);
+  if (!bytes.empty()) ReadFile(gs_hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &cbRead, nullptr);
+  bytes.resize(cbRead);
+  DATAFILE_HEADER stHeader{};
+  if (!ReadHeader(bytes.data(), bytes.size(), &stHeader)) return 1;
   gs_dwRecords = stHeader.dwNumberOfRecords;
   gs_dwFileSize = stHeader.dwFileSize;
 
@@ -361,7 +381,13 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   SendMessageA(gs_hList, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(gs_hLarge));
   SendMessageA(gs_hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(gs_hSmall));
   SendMessageA(gs_hList, WM_SETREDRAW, FALSE, 0);
-  for (DWORD i = 0; i < gs_dwRecords; ++i) InsertItem("Shortcut");
+  RecordWalker walker(bytes.data(), bytes.size());
+  RecordView stView{};
+  while (walker.Next(&stView)) {
+    char szName[sizeof(stView.lpRecord->szDescription) + 1] = "";
+    std::memcpy(szName, stView.lpRecord->szDescription, sizeof(stView.lpRecord->szDescription));
+    InsertItem(szName);
+  }
   SendMessageA(gs_hList, WM_SETREDRAW, TRUE, 0);
   ACCEL arrAccel[2] = {{FCONTROL | FVIRTKEY, 'N', static_cast<WORD>(kNew)},
                        {FALT | FVIRTKEY, VK_RETURN, static_cast<WORD>(kProperties)}};
