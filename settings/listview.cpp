@@ -238,8 +238,11 @@ int InsertRecordItem(const HOTKEY_RECORD* lpRecord, int iNumber, int iImage) {
   return iItem;
 }
 
-int AddRecordToListView(const HOTKEY_RECORD* lpRecord) {
-  if (!lpRecord || !g_hListView) return 0;
+namespace {
+
+// Appends the record's item behind the last one, with its icon added to both image lists;
+// the item's index, or -1. The caller holds the insertion guard.
+int AppendRecordItem(const HOTKEY_RECORD* lpRecord) {
   const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
   char szIconFile[MAX_PATH] = {};
   int iIconIndex = 0;
@@ -248,11 +251,42 @@ int AddRecordToListView(const HOTKEY_RECORD* lpRecord) {
     iIconIndex = -kDefaultItemIconId;
   }
   const int iImage = AddIconToImageLists(iIconIndex, szIconFile);
+  return InsertRecordItem(lpRecord, iCount, iImage);
+}
 
+}  // namespace
+
+int AddRecordToListView(const HOTKEY_RECORD* lpRecord) {
+  if (!lpRecord || !g_hListView) return 0;
   SetInsertionGuard(1);
-  const int iItem = InsertRecordItem(lpRecord, iCount, iImage);
+  const int iItem = AppendRecordItem(lpRecord);
   SetItemStatusbarText();
   SetInsertionGuard(0);
+  return iItem >= 0 ? 1 : 0;
+}
+
+int ShowNewRecordInListView(const HOTKEY_RECORD* lpRecord) {
+  if (!lpRecord || !g_hListView) return 0;
+  // Drawing off and the change notifications held back until the item is in and selected: a
+  // drawing icon view lays out its scroll bars again on every insertion, erasing at once, and
+  // every selection change would set the status bar (which draws at once) and the toolbar.
+  // So the list lays itself out and draws once, and both bars are set once, at the end.
+  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
+  SetInsertionGuard(1);
+  const int iItem = AppendRecordItem(lpRecord);
+  if (iItem >= 0) {
+    LVITEMA stState{};
+    stState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    stState.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+    ClearListViewSelection();
+  }
+  SetInsertionGuard(0);
+  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(g_hListView, nullptr, TRUE);
+  if (iItem >= 0) SendMessageA(g_hListView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iItem), FALSE);
+  SetItemStatusbarText();
+  EnableToolbarItemItems();
   return iItem >= 0 ? 1 : 0;
 }
 

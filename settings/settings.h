@@ -106,6 +106,9 @@ int CreateMainWindowListView();
 int AddImageListsToListView();
 int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile);
 int AddRecordToListView(const HOTKEY_RECORD* lpRecord);
+// A shortcut just made: its item appended as AddRecordToListView does, made the focused and
+// only selected item and scrolled into view, the status bar and toolbar set for it.
+int ShowNewRecordInListView(const HOTKEY_RECORD* lpRecord);
 // Inserts the item of record number iNumber at that position, with that image, its check box,
 // keys and action texts; the item's index, or -1. The caller holds the insertion guard.
 int InsertRecordItem(const HOTKEY_RECORD* lpRecord, int iNumber, int iImage);

@@ -2,14 +2,19 @@
 // controls and contents as tavrin.exe's wizard and property sheet (the same templates, the
 // action tree with its 25 types and icons, the 113 key names, the default name and icon), and
 // writes a finished or changed shortcut into the data file with plain file writes, telling the
-// executor once. It does that work once and no more: no working copy, no page chain, no
-// default tracking, no availability tests.
-//   bare_sheet.exe DATAFILE
+// executor once. Its list is the list tavrin.exe starts with (large icons, arranged, with check
+// boxes, the shortcuts' names, the size of tavrin.exe's list when the benchmark gives it), and a
+// new shortcut's item shows the icon the record names, the program's own, as the only selected
+// item. It does that work once and no more: no working copy, no page chain, no default
+// tracking, no availability tests.
+//   bare_sheet.exe "DATAFILE" [LIST_WIDTH LIST_HEIGHT]
 // Ctrl+N opens the wizard, Alt+Enter the property sheet of the last shortcut.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +42,8 @@ DWORD gs_dwFileSize = 0;
 DWORD gs_dwLastOffset = 0;  // the last record's offset
 char gs_szCommandLine[1024] = "";
 char gs_szName[256] = "";
+int gs_cxList = 0;  // the list's size; 0: the main window's client area
+int gs_cyList = 0;
 
 void WriteAt(DWORD dwOffset, const void* lp, DWORD cb) {
   OVERLAPPED stAt{};
@@ -66,6 +73,9 @@ int AddIcon(int iIcon, const char* lpszFile, HIMAGELIST hLarge, HIMAGELIST hSmal
   return iImage;
 }
 
+// The icon a new shortcut gets: the first one of its program.
+constexpr int kNewIconIndex = 0;
+
 void InsertItem(const char* lpszName) {
   LVITEMA stItem{};
   stItem.mask = LVIF_TEXT;
@@ -74,18 +84,28 @@ void InsertItem(const char* lpszName) {
   SendMessageA(gs_hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
 }
 
-// A new shortcut's item: its icon in both lists, selected and focused.
+// A new shortcut's item: its icon in both lists, its box checked, the only one selected, focused
+// and in view; the list draws once.
 void AddItem(const char* lpszName) {
+  SendMessageA(gs_hList, WM_SETREDRAW, FALSE, 0);
   LVITEMA stItem{};
-  stItem.mask = LVIF_TEXT | LVIF_IMAGE;
+  stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
   stItem.iItem = static_cast<int>(SendMessageA(gs_hList, LVM_GETITEMCOUNT, 0, 0));
   stItem.pszText = const_cast<char*>(lpszName);
-  stItem.iImage = AddIcon(-136, "", gs_hLarge, gs_hSmall);
+  stItem.iImage = AddIcon(kNewIconIndex, gs_szCommandLine, gs_hLarge, gs_hSmall);
+  stItem.stateMask = LVIS_STATEIMAGEMASK;
+  stItem.state = INDEXTOSTATEIMAGEMASK(2);
   const auto iItem = static_cast<int>(SendMessageA(gs_hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
+  LVITEMA stNone{};
+  stNone.stateMask = LVIS_SELECTED;
+  SendMessageA(gs_hList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&stNone));
   LVITEMA stState{};
   stState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   stState.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageA(gs_hList, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+  SendMessageA(gs_hList, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(gs_hList, nullptr, TRUE);
+  SendMessageA(gs_hList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iItem), FALSE);
 }
 
 // ---- the pages ----------------------------------------------------------------------------------
@@ -209,7 +229,9 @@ INT_PTR CALLBACK NamePage(HWND hDlg, UINT uMsg, WPARAM, LPARAM lParam) {
     HOTKEY_RECORD stRecord{};
     std::memcpy(stRecord.szDescription, gs_szName, std::strlen(gs_szName));
     stRecord.bEnabled = 1;
-    stRecord.iIconIndex = -136;
+    std::memcpy(stRecord.szIconFile, gs_szCommandLine,
+                std::min(std::strlen(gs_szCommandLine), sizeof(stRecord.szIconFile) - 1));
+    stRecord.iIconIndex = kNewIconIndex;
     stRecord.uModifiers = MOD_WIN;
     stRecord.uVirtualKey = 'A';
     stRecord.guidActionType = GUID_STARTPROGRAM;
@@ -295,7 +317,10 @@ LRESULT CALLBACK MainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == kProperties) Sheet();
       return 0;
     case WM_SIZE:
-      if (gs_hList) MoveWindow(gs_hList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      if (gs_hList) {
+        MoveWindow(gs_hList, 0, 0, gs_cxList > 0 ? gs_cxList : LOWORD(lParam), gs_cyList > 0 ? gs_cyList : HIWORD(lParam),
+                   TRUE);
+      }
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
@@ -311,13 +336,26 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   GetAllObjectsPointers();
   GetAllGroupsInfo();
   std::string path = lpszCmdLine;
-  if (path.size() > 1 && path.front() == '"') path = path.substr(1, path.size() - 2);
+  std::string size;
+  if (path.size() > 1 && path.front() == '"') {
+    const std::size_t iEnd = path.find('"', 1);
+    if (iEnd != std::string::npos) {
+      size = path.substr(iEnd + 1);
+      path = path.substr(1, iEnd - 1);
+    }
+  }
+  if (std::sscanf(size.c_str(), "%d %d", &gs_cxList, &gs_cyList) != 2) gs_cxList = gs_cyList = 0;
   gs_hFile = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (gs_hFile == INVALID_HANDLE_VALUE) return 1;
-  DATAFILE_HEADER stHeader{};
+  // The whole file once, for the header and the names of the list's items.
+  const DWORD cbFile = GetFileSize(gs_hFile, nullptr);
+  std::vector<std::uint8_t> bytes(cbFile == INVALID_FILE_SIZE ? 0 : cbFile);
   DWORD cbRead = 0;
-  ReadFile(gs_hFile, &stHeader, sizeof(stHeader), &cbRead, nullptr);
+  if (!bytes.empty()) ReadFile(gs_hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &cbRead, nullptr);
+  bytes.resize(cbRead);
+  DATAFILE_HEADER stHeader{};
+  if (!ReadHeader(bytes.data(), bytes.size(), &stHeader)) return 1;
   gs_dwRecords = stHeader.dwNumberOfRecords;
   gs_dwFileSize = stHeader.dwFileSize;
 
@@ -328,8 +366,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   RegisterClassA(&stClass);
   gs_hMain = CreateWindowExA(0, kClass, "Bare Sheet", WS_OVERLAPPEDWINDOW, 132, 132, 530, 330, nullptr, nullptr,
                              hInstance, nullptr);
-  gs_hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
-                             0, 0, 0, 0, gs_hMain, nullptr, hInstance, nullptr);
+  gs_hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                             WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE, 0, 0, 0, 0, gs_hMain,
+                             nullptr, hInstance, nullptr);
+  SendMessageA(gs_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
   LVCOLUMNA stColumn{};
   stColumn.mask = LVCF_TEXT | LVCF_WIDTH;
   stColumn.cx = 220;
@@ -340,7 +380,15 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   gs_hSmall = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR16, 32, 32);
   SendMessageA(gs_hList, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(gs_hLarge));
   SendMessageA(gs_hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(gs_hSmall));
-  for (DWORD i = 0; i < gs_dwRecords; ++i) InsertItem("Shortcut");
+  SendMessageA(gs_hList, WM_SETREDRAW, FALSE, 0);
+  RecordWalker walker(bytes.data(), bytes.size());
+  RecordView stView{};
+  while (walker.Next(&stView)) {
+    char szName[sizeof(stView.lpRecord->szDescription) + 1] = "";
+    std::memcpy(szName, stView.lpRecord->szDescription, sizeof(stView.lpRecord->szDescription));
+    InsertItem(szName);
+  }
+  SendMessageA(gs_hList, WM_SETREDRAW, TRUE, 0);
   ACCEL arrAccel[2] = {{FCONTROL | FVIRTKEY, 'N', static_cast<WORD>(kNew)},
                        {FALT | FVIRTKEY, VK_RETURN, static_cast<WORD>(kProperties)}};
   HACCEL hAccel = CreateAcceleratorTableA(arrAccel, 2);

@@ -8,6 +8,11 @@
 //   sheet    Alt+Enter until the property sheet shows its first page
 //   ok       OK (after a change of the name) until the sheet has gone, the executor reloaded
 //   ok-all   the same after the Keys and Settings tabs were opened too (every page applies)
+// The timed waits look every millisecond: the driver's waits look every 20 ms, which would round
+// every step up to a multiple of that and make the ratios say little. A step ends once the
+// program has taken a message posted to it when the step's window had come or gone: a program
+// that waits for the executor's answer (its reload) answers sent messages and counts as idle,
+// but takes a posted one only when it is back in a message loop.
 // Run it under Wine with run.sh; arguments: the shortcut counts, and -rN for N runs (default 5,
 // the median is shown).
 #include <windows.h>
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +40,8 @@ constexpr char kTavrinClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
 constexpr char kBareClass[] = "TavrinBareSheet";
 constexpr char kWizardTitle[] = "Keyboard Shortcut Wizard";
 int gs_iRuns = 5;
+int gs_cxTavrinList = 0;  // the size of tavrin.exe's list, for the bare program's
+int gs_cyTavrinList = 0;
 
 struct Timer {
   LARGE_INTEGER liStart{};
@@ -46,6 +54,41 @@ struct Timer {
     return 1000.0 * static_cast<double>(liNow.QuadPart - liStart.QuadPart) / static_cast<double>(liFrequency.QuadPart);
   }
 };
+
+// Waits until the condition holds, looking every millisecond; false after the timeout.
+bool WaitClosely(const std::function<bool()>& condition, DWORD dwTimeoutMs) {
+  const ULONGLONG qwEnd = GetTickCount64() + dwTimeoutMs;
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() >= qwEnd) return false;
+    Sleep(1);
+  }
+}
+
+// The first top-level window of the process with that class and title, as soon as it exists.
+HWND WaitForWindowClosely(const char* lpszClass, const char* lpszTitle, DWORD dwTimeoutMs, DWORD dwPid,
+                          bool bPartialTitle = false) {
+  HWND hFound = nullptr;
+  WaitClosely([&] {
+    const std::vector<HWND> found = e2e::FindTopWindows(lpszClass, lpszTitle, dwPid, bPartialTitle);
+    hFound = found.empty() ? nullptr : found.front();
+    return hFound != nullptr;
+  }, dwTimeoutMs);
+  return hFound;
+}
+
+// Waits until the program's thread has taken a message posted to its list now, in its own
+// message loop or a dialog's: a change of the list's hover time, which no list here uses (they
+// select nothing by hovering), read back until it shows.
+bool WaitForProgramLoop(HWND hList, DWORD dwTimeoutMs) {
+  static DWORD s_dwMark = 7000;
+  const DWORD dwMark = ++s_dwMark;
+  if (!PostMessageA(hList, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(dwMark))) return false;
+  return WaitClosely([&] {
+    LRESULT lTime = 0;
+    return e2e::SendWithTimeout(hList, LVM_GETHOVERTIME, 0, 0, &lTime) && static_cast<DWORD>(lTime) == dwMark;
+  }, dwTimeoutMs);
+}
 
 double Median(std::vector<double> values) {
   if (values.empty()) return -1;
@@ -60,7 +103,7 @@ HWND CurrentPage(HWND hSheet) {
 }
 
 bool WaitForPage(HWND hSheet, int id) {
-  return e2e::WaitUntil([&] {
+  return WaitClosely([&] {
     HWND hPage = CurrentPage(hSheet);
     return hPage && GetDlgItem(hPage, id) && IsWindowVisible(hPage);
   }, 30000);
@@ -138,20 +181,33 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
   if (!executor.Start(folder + "tavrexec.exe", "", folder)) return false;
   if (!e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, 60000, executor.Pid())) return false;
   e2e::Process program;
+  // The bare program's list takes the size tavrin.exe's had: how many items fit decides
+  // whether a new one scrolls the list.
+  char szListSize[32] = "";
+  if (gs_cxTavrinList > 0) std::snprintf(szListSize, sizeof(szListSize), " %d %d", gs_cxTavrinList, gs_cyTavrinList);
   const bool bStarted = bTavrin ? program.Start(folder + "tavrin.exe", "", folder)
-                                : program.Start(folder + "bare_sheet.exe", std::string("\"") + szData + "\"", folder);
+                                : program.Start(folder + "bare_sheet.exe", std::string("\"") + szData + "\"" + szListSize,
+                                                folder);
   HWND hMain = bStarted ? e2e::WaitForWindow(bTavrin ? kTavrinClass : kBareClass, nullptr, 120000, program.Pid()) : nullptr;
   bool bOk = hMain && program.WaitForIdle(120000);
   HWND hList = bOk ? e2e::FindChild(hMain, WC_LISTVIEWA) : nullptr;
   bOk = bOk && hList;
+  RECT rcList{};
+  if (bOk && bTavrin && GetWindowRect(hList, &rcList)) {
+    gs_cxTavrinList = rcList.right - rcList.left;
+    gs_cyTavrinList = rcList.bottom - rcList.top;
+  }
   for (int iRun = 0; bOk && iRun < gs_iRuns; ++iRun) {
     bOk = false;
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
     const int nItems = ItemCount(hList);
     Timer stNew;
     e2e::PressKeys({VK_CONTROL, 'N'});
-    HWND hWizard = e2e::WaitForWindow("#32770", kWizardTitle, 30000, program.Pid());
-    if (!hWizard || !WaitForPage(hWizard, 247) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    HWND hWizard = WaitForWindowClosely("#32770", kWizardTitle, 30000, program.Pid());
+    if (!hWizard || !WaitForPage(hWizard, 247) || !WaitForProgramLoop(hList, 30000) || !program.WaitForIdle(30000)) {
+      Note(__LINE__);
+      break;
+    }
     lpSteps->create.push_back(stNew.Ms());
     // Start Program, the program, the keys as proposed, the name as proposed.
     e2e::PressKey(VK_END);
@@ -173,15 +229,22 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     Timer stFinish;
     PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
     PostMessageA(hWizard, WM_NULL, 0, 0);
-    if (!e2e::WaitUntil([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    if (!WaitClosely([&] { return ItemCount(hList) == nItems + 1; }, 60000) || !WaitForProgramLoop(hList, 60000) ||
+        !program.WaitForIdle(30000)) {
+      Note(__LINE__);
+      break;
+    }
     WaitForExecutor();
     lpSteps->finish.push_back(stFinish.Ms());
 
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
     Timer stSheet;
     e2e::PressKeys({VK_MENU, VK_RETURN});
-    HWND hSheet = e2e::WaitForWindow("#32770", "Notepad", 30000, program.Pid(), true);
-    if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    HWND hSheet = WaitForWindowClosely("#32770", "Notepad", 30000, program.Pid(), true);
+    if (!hSheet || !WaitForPage(hSheet, 2012) || !WaitForProgramLoop(hList, 30000) || !program.WaitForIdle(30000)) {
+      Note(__LINE__);
+      break;
+    }
     lpSteps->sheet.push_back(stSheet.Ms());
     e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad " + std::to_string(iRun));
     program.WaitForIdle(30000);
@@ -189,7 +252,11 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     Timer stOk;
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PostMessageA(hSheet, WM_NULL, 0, 0);
-    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    if (!WaitClosely([&] { return !IsWindow(hSheet); }, 60000) || !WaitForProgramLoop(hList, 60000) ||
+        !program.WaitForIdle(30000)) {
+      Note(__LINE__);
+      break;
+    }
     WaitForExecutor();
     if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->ok.push_back(stOk.Ms());
@@ -197,7 +264,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     // The sheet again with all three pages opened: each applies on OK.
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
     e2e::PressKeys({VK_MENU, VK_RETURN});
-    hSheet = e2e::WaitForWindow("#32770", "Notepad", 30000, program.Pid(), true);
+    hSheet = WaitForWindowClosely("#32770", "Notepad", 30000, program.Pid(), true);
     if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad all " + std::to_string(iRun));
     if (!wizard_input::SwitchTab(hSheet, 1, 2001) || !wizard_input::SwitchTab(hSheet, 2, 3901)) { Note(__LINE__); break; }
@@ -206,7 +273,11 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     Timer stOkAll;
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PostMessageA(hSheet, WM_NULL, 0, 0);
-    if (!e2e::WaitForWindowGone(hSheet, 60000) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
+    if (!WaitClosely([&] { return !IsWindow(hSheet); }, 60000) || !WaitForProgramLoop(hList, 60000) ||
+        !program.WaitForIdle(30000)) {
+      Note(__LINE__);
+      break;
+    }
     WaitForExecutor();
     if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
     lpSteps->okAll.push_back(stOkAll.Ms());
