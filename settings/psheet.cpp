@@ -141,20 +141,6 @@ bool TemplateSizeOffsets(const BYTE* lpTemplate, DWORD cbTemplate, std::size_t* 
   return true;
 }
 
-// Whether the record names this icon already (file names compared as the store keeps them).
-bool IsRecordIcon(const HOTKEY_RECORD* lpRecord, LPCSTR lpszIconFile, int iIconIndex) {
-  char szIconFile[kIconFileSize] = "";
-  int iRecordIndex = 0;
-  return lpRecord && GetHotKeyIcon(lpRecord, szIconFile, sizeof(szIconFile), &iRecordIndex) &&
-         iRecordIndex == iIconIndex && std::strcmp(szIconFile, lpszIconFile) == 0;
-}
-
-// Whether the record's action data are these cbData bytes already.
-bool IsRecordActionData(const HOTKEY_RECORD* lpRecord, const void* lpData, DWORD cbData) {
-  if (!lpRecord || lpRecord->dwActionDataSize != cbData) return false;
-  return cbData == 0 || (lpData && std::memcmp(GetRecordActionData(lpRecord), lpData, cbData) == 0);
-}
-
 void AddToShort(BYTE* lpField, int nChange) {
   short sValue = 0;
   std::memcpy(&sValue, lpField, sizeof(sValue));
@@ -641,12 +627,8 @@ int ApplyGeneralSettings() {
   char szIconFile[kIconFileSize] = "";
   int iIconIndex = 0;
   if (!GetHotKeyIcon(g_lpstRecordToEdit, szIconFile, sizeof(szIconFile), &iIconIndex)) szIconFile[0] = '\0';
-  // The item's images were loaded from the icon the record names: they are loaded again only
-  // for another icon (loading one from a program file takes long).
-  HOTKEY_RECORD* lpIconRecord = RecordBeingEdited();
-  const bool bNewIcon = !IsRecordIcon(lpIconRecord, szIconFile, iIconIndex);
-  const bool bIcon = bName && SetHotKeyIcon(lpIconRecord, szIconFile, iIconIndex) != 0;
-  if (bIcon && bNewIcon && gs_nItemToEditIndex >= 0) {
+  const bool bIcon = bName && SetHotKeyIcon(RecordBeingEdited(), szIconFile, iIconIndex) != 0;
+  if (bIcon && gs_nItemToEditIndex >= 0) {
     ChangeListViewItemIcon(iIconIndex, szIconFile, gs_nItemToEditIndex, g_nRecordToEditIndex);
   }
   const DWORD bEnabled = GetEnabledState(g_lpstRecordToEdit);
@@ -687,13 +669,9 @@ int ApplyActionSettings() {
   HOTKEY_RECORD* lpRecord = RecordBeingEdited();
   if (!lpRecord || !g_lpstRecordToEdit) return 0;
   const DWORD cbData = g_lpObjectDataToEdit ? g_lpstRecordToEdit->dwActionDataSize : 0;
-  // The same data as the file holds is not written again (a write is journalled and flushed).
   // On failure the store has told the user and put the file back as it was: the list
   // keeps its texts, which still match the file.
-  if (!IsRecordActionData(lpRecord, g_lpObjectDataToEdit, cbData) &&
-      !SetObjectDataInFile(lpRecord, g_lpObjectDataToEdit, cbData)) {
-    return 0;
-  }
+  if (!SetObjectDataInFile(lpRecord, g_lpObjectDataToEdit, cbData)) return 0;
   RequestExecutorReload();
   lpRecord = RecordBeingEdited();
   char szAction[256] = "";

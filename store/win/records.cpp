@@ -541,6 +541,11 @@ int SetObjectDataInFile(HOTKEY_RECORD* lpRecord, const void* lpData, DWORD dwSiz
     return 0;
   }
   if ((dwSize && !lpData) || !FindRecordOffset(lpRecord, &dwOffset)) return 0;
+  // The same bytes again: nothing to change (a change is journalled and flushed).
+  if (ReadDword(g_lpDataFile + dwOffset + kActionSizeOffset) == dwSize &&
+      (dwSize == 0 || std::memcmp(g_lpDataFile + dwOffset + kFixed, lpData, dwSize) == 0)) {
+    return 1;
+  }
   Splice stSplice;
   stSplice.dwOffset = dwOffset + kFixed;
   stSplice.dwRecordOffset = dwOffset;

@@ -123,6 +123,24 @@ TEST_F(StoreTest, SameSizeReplacementKeepsTheFileLength) {
   EXPECT_EQ(after, before);
 }
 
+// Applying a page that changed nothing hands the store the bytes it holds: nothing is written,
+// not even a journal; one byte different is a change again.
+TEST_F(StoreTest, TheSameActionDataAgainWritesNothing) {
+  OpenBytes(BuildFile(kThree));
+  const Bytes before = OnDisk();
+  g_faults.log.clear();
+  const Bytes same = kThree[1].data;
+  ASSERT_EQ(SetObjectDataInFile(GetRecordByNumber(1), same.data(), static_cast<DWORD>(same.size())), 1);
+  EXPECT_TRUE(g_faults.log.empty()) << g_faults.log.size() << " writes, first: " << g_faults.log.front();
+  EXPECT_EQ(OnDisk(), before);
+
+  std::vector<Rec> model = kThree;
+  model[1].data.back() ^= 0x01;
+  ASSERT_EQ(SetObjectDataInFile(GetRecordByNumber(1), model[1].data.data(), static_cast<DWORD>(model[1].data.size())), 1);
+  EXPECT_FALSE(g_faults.log.empty());
+  EXPECT_EQ(OnDisk(), BuildFile(model));
+}
+
 struct DeleteCase {
   const char* what;
   std::vector<Rec> records;

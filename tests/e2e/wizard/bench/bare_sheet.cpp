@@ -76,6 +76,24 @@ int AddIcon(int iIcon, const char* lpszFile, HIMAGELIST hLarge, HIMAGELIST hSmal
 // The icon a new shortcut gets: the first one of its program.
 constexpr int kNewIconIndex = 0;
 
+// A changed shortcut's item gets its icon again, as an apply of the name page must: the pair
+// loaded, the item's image replaced in both lists, the item redrawn.
+void ReplaceLastItemIcon() {
+  const auto iItem = static_cast<int>(SendMessageA(gs_hList, LVM_GETITEMCOUNT, 0, 0)) - 1;
+  LVITEMA stItem{};
+  stItem.mask = LVIF_IMAGE;
+  stItem.iItem = iItem;
+  if (iItem < 0 || !SendMessageA(gs_hList, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem))) return;
+  HICON hBig = nullptr;
+  HICON hLittle = nullptr;
+  LoadItemIcon(kNewIconIndex, gs_szCommandLine, &hBig, &hLittle);
+  if (hBig) ImageList_ReplaceIcon(gs_hLarge, stItem.iImage, hBig);
+  if (hLittle) ImageList_ReplaceIcon(gs_hSmall, stItem.iImage, hLittle);
+  if (hBig) DestroyIcon(hBig);
+  if (hLittle) DestroyIcon(hLittle);
+  SendMessageA(gs_hList, LVM_REDRAWITEMS, static_cast<WPARAM>(iItem), static_cast<LPARAM>(iItem));
+}
+
 void InsertItem(const char* lpszName) {
   LVITEMA stItem{};
   stItem.mask = LVIF_TEXT;
@@ -247,6 +265,7 @@ INT_PTR CALLBACK NamePage(HWND hDlg, UINT uMsg, WPARAM, LPARAM lParam) {
       WriteAt(offsetof(DATAFILE_HEADER, dwNumberOfRecords), arrHeader, sizeof(arrHeader));
     } else {
       WriteAt(gs_dwLastOffset, &stRecord, sizeof(stRecord));
+      ReplaceLastItemIcon();
     }
     TellExecutor();
   }
