@@ -19,6 +19,13 @@
 
 namespace {
 
+// Pictures kept for a person to look at, apart from the screenshots of failed tests.
+std::string KeptScreenshot(const char* lpszName) {
+  const std::string folder = e2e::LogFolder() + "keys-real-screens\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + lpszName + ".bmp";
+}
+
 constexpr char kKey[] = "Software\\Brellic\\Tavrin";
 constexpr char kMainClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
 constexpr char kExecutorName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
@@ -251,7 +258,7 @@ TEST_F(RealProgramTest, TheSheetStoresTheProgramPageAndTheKeysAndTheExecutorFoll
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F5}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F5"; }))
       << e2e::ControlText(hPage, kCaptureBox);
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-sheet.bmp");
+  e2e::SaveScreenshot(KeptScreenshot("sheet"));
 
   PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
   PostMessageA(hSheet, WM_NULL, 0, 0);
@@ -281,7 +288,7 @@ TEST_F(RealProgramTest, AKeyOfAnotherShortcutIsRefusedWithProblemShortcutKey) {
   HWND hBox = MessageBoxOf("Problem Shortcut Key");
   ASSERT_NE(hBox, nullptr);
   EXPECT_EQ(StaticText(hBox), "Selected shortcut key already in use, please select another keys.");
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-problem.bmp");
+  e2e::SaveScreenshot(KeptScreenshot("problem"));
   PostMessageA(hBox, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(e2e::WaitForWindowGone(hBox));
   EXPECT_TRUE(IsWindow(hSheet));
@@ -327,7 +334,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hWizard, kNext)));
   e2e::SetText(GetDlgItem(hPage, 3901), " C:\\windows\\notepad.exe ");
   EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(hWizard, kNext)) != FALSE; }));
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-wizard-program.bmp");
+  e2e::SaveScreenshot(KeptScreenshot("wizard-program"));
   PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
   PostMessageA(hWizard, WM_NULL, 0, 0);
   ASSERT_TRUE(e2e::WaitUntil([&] { return GetDlgItem(CurrentPage(hWizard), kCaptureBox) != nullptr; }));
@@ -359,7 +366,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F7}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hPage, kCaptureBox) == "Ctrl + Alt + Shift + F7"; }));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hWizard, kNext)));
-  e2e::SaveScreenshot(e2e::LogFolder() + "keys-real-wizard-keys.bmp");
+  e2e::SaveScreenshot(KeptScreenshot("wizard-keys"));
   // Enter alone in the capture box is Next.
   ASSERT_TRUE(e2e::PressKey(VK_RETURN));
   ASSERT_TRUE(e2e::WaitUntil([&] { return CurrentPage(hWizard) != hPage; }));
