@@ -88,7 +88,9 @@ DWORD WINAPI UiThread(LPVOID lpReady) {
   RegisterClassA(&wc);
   gs_hFrame = CreateWindowExA(0, "TavrinBenchEditor", "Bench Editor", WS_OVERLAPPEDWINDOW, 50, 50, 500, 300, nullptr,
                               nullptr, wc.hInstance, nullptr);
-  gs_hEdit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 480, 260,
+  // No word wrap: Wine's edit control takes longer than the ten seconds a press is given to wrap
+  // 100,000 pasted characters, for both programs alike.
+  gs_hEdit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 0, 0, 480, 260,
                              gs_hFrame, nullptr, wc.hInstance, nullptr);
   SendMessageA(gs_hEdit, EM_SETLIMITTEXT, 0, 0);
   gs_hTarget = CreateWindowExA(0, "TavrinBenchTarget", "Bench Target", WS_OVERLAPPEDWINDOW, 200, 150, 400, 300, nullptr,
