@@ -270,6 +270,15 @@ TEST_F(PasteTextCaret, ClickingIntoTheBoxPutsTheCaretWhereClicked) {
   FocusOn(GetDlgItem(m_hSheet, IDOK));  // so that the click brings the focus into the box
   const LRESULT lPos = SendMessageA(m_hBox, EM_POSFROMCHAR, kInSecond, 0);
   const POINT pt = {static_cast<short>(LOWORD(lPos)) + 1, static_cast<short>(HIWORD(lPos)) + 4};
+  // The pointer is brought there first and the sheet's thread given time to take the motion:
+  // a motion it takes after the press would drag a selection from the click point (seen on a
+  // busy machine).
+  POINT ptScreen = pt;
+  ClientToScreen(m_hBox, &ptScreen);
+  SetCursorPos(ptScreen.x, ptScreen.y);
+  Sleep(100);
+  DWORD_PTR dwResult = 0;
+  SendMessageTimeoutA(m_hSheet, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &dwResult);
   ASSERT_TRUE(e2e::ClickAt(m_hBox, pt));
   // The click has been handled once the box has the focus and the button is released.
   ASSERT_TRUE(e2e::WaitUntil([&] {
