@@ -40,7 +40,15 @@ fi
 [ -x "$exe" ] || { echo "no $exe" >&2; exit 2; }
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/records-crash.XXXXXX")
-cleanup() { [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$folder"; }
+cleanup() {
+  [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$folder"
+  # This trap replaces the one of the Wine session brought up above: it takes that down too.
+  if [ -n "${WINE_SESSION_STATE:-}" ]; then
+    "$WINE_SESSION_HARNESS" down >/dev/null 2>&1 || true
+    rm -rf "$WINE_SESSION_STATE"
+  fi
+}
 trap cleanup EXIT
 winfolder="Z:${folder//\//\\}"
 RANDOM=$seed
