@@ -197,6 +197,27 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     gs_cxTavrinList = rcList.right - rcList.left;
     gs_cyTavrinList = rcList.bottom - rcList.top;
   }
+  // OK on a sheet whose pages are ready: timed until the sheet has gone, the program is back in
+  // its message loop and the executor has reloaded. False (noted) when that did not happen.
+  auto PressOkAndTime = [&](HWND hSheet, std::vector<double>* lpTimes) {
+    program.WaitForIdle(30000);
+    Sleep(200);
+    Timer stOk;
+    PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    PostMessageA(hSheet, WM_NULL, 0, 0);
+    if (!WaitClosely([&] { return !IsWindow(hSheet); }, 60000) || !WaitForProgramLoop(hList, 60000) ||
+        !program.WaitForIdle(30000)) {
+      Note(__LINE__);
+      return false;
+    }
+    WaitForExecutor();
+    if (!program.WaitForIdle(30000)) {
+      Note(__LINE__);
+      return false;
+    }
+    lpTimes->push_back(stOk.Ms());
+    return true;
+  };
   for (int iRun = 0; bOk && iRun < gs_iRuns; ++iRun) {
     bOk = false;
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
@@ -247,19 +268,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     }
     lpSteps->sheet.push_back(stSheet.Ms());
     e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad " + std::to_string(iRun));
-    program.WaitForIdle(30000);
-    Sleep(200);
-    Timer stOk;
-    PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    PostMessageA(hSheet, WM_NULL, 0, 0);
-    if (!WaitClosely([&] { return !IsWindow(hSheet); }, 60000) || !WaitForProgramLoop(hList, 60000) ||
-        !program.WaitForIdle(30000)) {
-      Note(__LINE__);
-      break;
-    }
-    WaitForExecutor();
-    if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
-    lpSteps->ok.push_back(stOk.Ms());
+    if (!PressOkAndTime(hSheet, &lpSteps->ok)) break;
 
     // The sheet again with all three pages opened: each applies on OK.
     if (!e2e::Activate(hMain)) { Note(__LINE__); break; }
@@ -268,19 +277,7 @@ bool RunProgram(bool bTavrin, int count, Steps* lpSteps) {
     if (!hSheet || !WaitForPage(hSheet, 2012) || !program.WaitForIdle(30000)) { Note(__LINE__); break; }
     e2e::SetText(GetDlgItem(CurrentPage(hSheet), 2012), "Notepad all " + std::to_string(iRun));
     if (!wizard_input::SwitchTab(hSheet, 1, 2001) || !wizard_input::SwitchTab(hSheet, 2, 3901)) { Note(__LINE__); break; }
-    program.WaitForIdle(30000);
-    Sleep(200);
-    Timer stOkAll;
-    PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    PostMessageA(hSheet, WM_NULL, 0, 0);
-    if (!WaitClosely([&] { return !IsWindow(hSheet); }, 60000) || !WaitForProgramLoop(hList, 60000) ||
-        !program.WaitForIdle(30000)) {
-      Note(__LINE__);
-      break;
-    }
-    WaitForExecutor();
-    if (!program.WaitForIdle(30000)) { Note(__LINE__); break; }
-    lpSteps->okAll.push_back(stOkAll.Ms());
+    if (!PressOkAndTime(hSheet, &lpSteps->okAll)) break;
     bOk = true;
   }
   if (hMain) PostMessageA(hMain, WM_CLOSE, 0, 0);
