@@ -105,6 +105,7 @@ void TypeShiftInsert() noexcept {
 DWORD WINAPI PasteText_Execute(LPVOID lpActionData) {
   const ProcessFlagClaim claim(&gs_bPasteInProgress);
   if (!claim.IsClaimed()) return 0;
+  const UnfinishedActionClaim unfinished;
   const char* lpszText = static_cast<const char*>(lpActionData);
 
   // A clipboard that another program keeps open is left alone: nothing is pasted.

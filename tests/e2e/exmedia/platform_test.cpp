@@ -100,7 +100,7 @@ class PlatformTest : public ::testing::Test {
     gs_bHasSetSystemPowerState = true;
     m_saved = g_stPlatform;
     g_stPlatform = {RecordExitWindowsEx, RecordAdjustTokenPrivileges, FindRecordingSetSystemPowerState,
-                    RecordChangeDisplaySettings, RecordDesktopDefWindowProc};
+                    RecordChangeDisplaySettings, RecordDesktopDefWindowProc, ::SystemParametersInfoA};
   }
   void TearDown() override { g_stPlatform = m_saved; }
   PLATFORM_ENTRY_POINTS m_saved{};
