@@ -339,7 +339,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   PostMessageA(hWizard, WM_NULL, 0, 0);
   ASSERT_TRUE(e2e::WaitUntil([&] { return GetDlgItem(CurrentPage(hWizard), kCaptureBox) != nullptr; }));
   hPage = CurrentPage(hWizard);
-  EXPECT_EQ(e2e::ControlText(hPage, kCaptureBox), "Win + A");
+  EXPECT_EQ(e2e::ControlText(hPage, kCaptureBox), "Ctrl + Alt + Shift + A");
 
   // Back returns to the program page, which kept its text.
   PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_BACK, 0);
