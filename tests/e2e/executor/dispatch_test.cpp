@@ -13,8 +13,10 @@
 
 #include "../../win/action_type_guids.h"
 #include "datafile_builder.h"
+#include "exec_window.h"
 #include "execute.h"
 #include "executor.h"
+#include "platform.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/textutil.h"
@@ -569,3 +571,111 @@ TEST_F(DispatchTest, TrayMenuShowsSetupAsTheBoldDefaultAndPostsWmNullAfterwards)
 }
 
 }  // namespace
+
+// ---- "No Animation": one process-wide switch for commands that overlap ---------------------
+
+namespace {
+
+// The system's animation setting as a stand-in keeps it, with every call made to it.
+struct AnimationSetting {
+  CRITICAL_SECTION cs;
+  int iMinAnimate = 1;  // the user's setting: animation on
+  std::vector<std::string> calls;
+};
+AnimationSetting* gs_pAnimation = nullptr;
+
+BOOL WINAPI RecordingSystemParametersInfo(UINT uAction, UINT uParam, PVOID lpParam, UINT fWinIni) {
+  auto* lpInfo = static_cast<ANIMATIONINFO*>(lpParam);
+  if (lpInfo == nullptr || uParam != sizeof(ANIMATIONINFO) || lpInfo->cbSize != sizeof(ANIMATIONINFO) || fWinIni != 0) {
+    return FALSE;
+  }
+  EnterCriticalSection(&gs_pAnimation->cs);
+  if (uAction == SPI_GETANIMATION) {
+    lpInfo->iMinAnimate = gs_pAnimation->iMinAnimate;
+    gs_pAnimation->calls.push_back("get");
+  } else if (uAction == SPI_SETANIMATION) {
+    gs_pAnimation->iMinAnimate = lpInfo->iMinAnimate;
+    gs_pAnimation->calls.push_back("set " + std::to_string(lpInfo->iMinAnimate));
+  }
+  LeaveCriticalSection(&gs_pAnimation->cs);
+  return TRUE;
+}
+
+// One command's run with the animation off, on a thread of its own, held between its two
+// halves until the test lets it go on.
+struct NoAnimationRun {
+  HANDLE hBegun = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE hGoOn = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE hThread = nullptr;
+  static DWORD WINAPI Main(LPVOID p) {
+    auto* self = static_cast<NoAnimationRun*>(p);
+    BeginNoAnimation();
+    SetEvent(self->hBegun);
+    WaitForSingleObject(self->hGoOn, 10000);
+    EndNoAnimation();
+    return 0;
+  }
+  void Start() { hThread = CreateThread(nullptr, 0, Main, this, 0, nullptr); }
+  bool WaitBegun() const { return WaitForSingleObject(hBegun, 10000) == WAIT_OBJECT_0; }
+  bool Finish() {
+    SetEvent(hGoOn);
+    const bool bEnded = WaitForSingleObject(hThread, 10000) == WAIT_OBJECT_0;
+    CloseHandle(hThread);
+    CloseHandle(hBegun);
+    CloseHandle(hGoOn);
+    return bEnded;
+  }
+};
+
+class NoAnimationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeCriticalSection(&m_setting.cs);
+    gs_pAnimation = &m_setting;
+    m_saved = g_stPlatform;
+    g_stPlatform.pfnSystemParametersInfo = RecordingSystemParametersInfo;
+  }
+  void TearDown() override {
+    g_stPlatform = m_saved;
+    gs_pAnimation = nullptr;
+    DeleteCriticalSection(&m_setting.cs);
+  }
+  AnimationSetting m_setting;
+  PLATFORM_ENTRY_POINTS m_saved{};
+};
+
+}  // namespace
+
+// Minimize then maximize in quick succession, or a slow target: the second command starts
+// while the first has the animation off. The first to start saves the user's setting, the
+// last to end puts it back; neither saves the other's "off".
+TEST_F(NoAnimationTest, OverlappingCommandsPutTheUsersSettingBack) {
+  for (bool firstEndsFirst : {true, false}) {
+    SCOPED_TRACE(firstEndsFirst ? "the first ends first" : "the second ends first");
+    m_setting.iMinAnimate = 1;
+    m_setting.calls.clear();
+    NoAnimationRun first;
+    NoAnimationRun second;
+    first.Start();
+    ASSERT_TRUE(first.WaitBegun());
+    second.Start();
+    ASSERT_TRUE(second.WaitBegun());
+    EXPECT_EQ(m_setting.iMinAnimate, 0);
+    ASSERT_TRUE((firstEndsFirst ? first : second).Finish());
+    EXPECT_EQ(m_setting.iMinAnimate, 0) << "one command still runs";
+    ASSERT_TRUE((firstEndsFirst ? second : first).Finish());
+    EXPECT_EQ(m_setting.iMinAnimate, 1);
+    EXPECT_EQ(m_setting.calls, (std::vector<std::string>{"get", "set 0", "set 1"}));
+  }
+}
+
+// A user who has the animation off keeps it off.
+TEST_F(NoAnimationTest, AUserWithoutAnimationKeepsItOff) {
+  m_setting.iMinAnimate = 0;
+  NoAnimationRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitBegun());
+  ASSERT_TRUE(run.Finish());
+  EXPECT_EQ(m_setting.iMinAnimate, 0);
+  EXPECT_EQ(m_setting.calls, (std::vector<std::string>{"get", "set 0", "set 0"}));
+}

@@ -393,6 +393,30 @@ TEST_F(Paste, AClipboardHeldByAnotherProgramIsLeftAloneAndNothingIsPasted) {
   ExpectPasted([&] { return target.Text(); }, "held", before, "after the held clipboard was let go");
 }
 
+// The executor ends (the tray's Exit, or the " -u" an update or uninstall runs) while a
+// paste waits to put the user's clipboard back: it waits for the paste before it goes.
+TEST_F(Paste, AnExitDuringAPastePutsTheClipboardBackFirst) {
+  StartExecutor({PasteText(0, "pasted")});
+  PasteTarget target;
+  ASSERT_TRUE(target.Focus());
+  FillClipboard(false);
+  const ClipboardSnapshot before = ReadClipboard();
+  target.HoldClipboardAfterNextPaste(true);
+  ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F2));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return target.IsHoldingClipboard(); }));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return target.Text() == "pasted"; })) << target.Text();
+
+  e2e::Process unload;
+  ASSERT_TRUE(unload.Start(folder_ + "tavrexec.exe", "-u", folder_));
+  // The executor's window goes first: its keys are free once it has begun to end.
+  ASSERT_TRUE(e2e::WaitUntil([] { return !executor_test::IsTaken(kMods, VK_F2); }));
+  target.HoldClipboardAfterNextPaste(false);
+  EXPECT_TRUE(executor_.WaitForExit());
+  EXPECT_TRUE(unload.WaitForExit());
+  executorWindow_ = nullptr;
+  EXPECT_EQ(before, ReadClipboard()) << "the user's clipboard is back";
+}
+
 // Presses the modifiers and the key, keeps the modifiers held until the paste is over, then
 // lets them go, recording every key event meanwhile.
 std::vector<KeyEvent> PressAndHold(PasteTarget* target, const std::vector<WORD>& modifiers, WORD key,
