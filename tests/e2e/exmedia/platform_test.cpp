@@ -99,8 +99,11 @@ class PlatformTest : public ::testing::Test {
     gs_calls.clear();
     gs_bHasSetSystemPowerState = true;
     m_saved = g_stPlatform;
-    g_stPlatform = {RecordExitWindowsEx, RecordAdjustTokenPrivileges, FindRecordingSetSystemPowerState,
-                    RecordChangeDisplaySettings, RecordDesktopDefWindowProc};
+    g_stPlatform.pfnExitWindowsEx = RecordExitWindowsEx;
+    g_stPlatform.pfnAdjustTokenPrivileges = RecordAdjustTokenPrivileges;
+    g_stPlatform.pfnFindSetSystemPowerState = FindRecordingSetSystemPowerState;
+    g_stPlatform.pfnChangeDisplaySettings = RecordChangeDisplaySettings;
+    g_stPlatform.pfnDesktopDefWindowProc = RecordDesktopDefWindowProc;
   }
   void TearDown() override { g_stPlatform = m_saved; }
   PLATFORM_ENTRY_POINTS m_saved{};
@@ -362,6 +365,12 @@ class Speakers : public SystemControl {
 
 bool IsChild() { return std::getenv("TAVRIN_EXMEDIA_NO_SOUND_SERVER") != nullptr; }
 
+// Core Audio as Windows XP has it: none. The sound commands then use the mixer.
+HRESULT NoCoreAudio(IMMDeviceEnumerator** ppEnumerator) {
+  *ppEnumerator = nullptr;
+  return REGDB_E_CLASSNOTREG;
+}
+
 class MixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -369,7 +378,11 @@ class MixerTest : public ::testing::Test {
     if (mixerGetNumDevs() == 0 || !Speakers(MIXERCONTROL_CONTROLTYPE_MUTE).Found()) {
       GTEST_SKIP() << "no mixer with a speakers line here: is the harness's pulseaudio running?";
     }
+    m_saved = g_stPlatform;
+    g_stPlatform.pfnCreateAudioDeviceEnumerator = NoCoreAudio;
   }
+  void TearDown() override { g_stPlatform = m_saved; }
+  PLATFORM_ENTRY_POINTS m_saved{};
 };
 
 TEST_F(MixerTest, SoundOnOffSetsClearsAndTogglesTheSpeakersMute) {
