@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "coreaudio_standin.h"
 #include "execute.h"
 #include "executor.h"
 #include "peer_window.h"
@@ -477,6 +478,33 @@ TEST_F(MixerTest, MicrophoneCommandsChangeTheMuteOfTheFirstMixerWithAMicrophoneL
     EXPECT_EQ(speakers.Get(), 0u) << "command " << step.command << ": the speakers are not the microphone";
   }
   mic.Set(0);
+}
+
+// Core Audio with no default device at all (a machine whose sound devices are all switched
+// off): the mixer's speakers are muted and their volume moved, as where Core Audio is missing.
+TEST_F(MixerTest, WithoutADefaultDeviceTheMixerIsUsed) {
+  coreaudio_test::StandInEnumerator enumerator;
+  enumerator.desk = {false, false, false};
+  coreaudio_test::g_lpEnumerator = &enumerator;
+  coreaudio_test::g_calls.lines.clear();
+  g_stPlatform.pfnCreateAudioDeviceEnumerator = coreaudio_test::CreateStandInEnumerator;
+  Speakers mute(MIXERCONTROL_CONTROLTYPE_MUTE);
+  Speakers volume(MIXERCONTROL_CONTROLTYPE_VOLUME);
+  mute.Set(0);
+  volume.Set(30000);
+  EXPECT_EQ(Invoke(SoundOnOff_Execute, 2), 1u);
+  EXPECT_EQ(mute.Get(), 1u) << "Sound Off on the mixer";
+  EXPECT_EQ(Invoke(VolumeControl_Execute, 0 + 10 * 256), 1u);
+  EXPECT_EQ(volume.Get(), 30000u + 6553u) << "Raise Volume on the mixer";
+  EXPECT_EQ(Invoke(MicOnOff_Execute, 2), 1u);  // no microphone line on the first mixer here: nothing to see
+  EXPECT_EQ(coreaudio_test::g_calls.lines,
+            (std::vector<std::string>{"enumerator", "default render multimedia -> none", "enumerator",
+                                      "default render multimedia -> none", "enumerator",
+                                      "default capture communications -> none", "default capture console -> none"}));
+  EXPECT_EQ(enumerator.Outstanding(), 0);
+  coreaudio_test::g_lpEnumerator = nullptr;
+  coreaudio_test::g_calls.lines.clear();
+  mute.Set(0);
 }
 
 // Without a sound server Wine has no mixer: every mixer action does nothing and returns.
