@@ -73,9 +73,9 @@ class Endpoint {
     }
     if (FAILED(hr) || !m_device) return;
     m_bHasDevice = true;
-    hr = m_device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_INPROC_SERVER, nullptr,
-                            reinterpret_cast<void**>(m_volume.Out()));
-    if (FAILED(hr)) (void)m_volume.Out();
+    // A device without a volume control leaves Volume() null.
+    (void)m_device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_INPROC_SERVER, nullptr,
+                             reinterpret_cast<void**>(m_volume.Out()));
   }
 
   // False when Core Audio is missing or names no such device.
