@@ -84,8 +84,11 @@ DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCS
   return dwWithoutDllGetVersion;
 }
 
+// Shown: the window's own WS_VISIBLE, also while the main window itself is not yet visible
+// (IsWindowVisible would say no for every child then, and the layout before the window
+// appears would be another than after).
 int RectHeightIfShown(HWND hWnd) {
-  if (!hWnd || !IsWindowVisible(hWnd)) return 0;
+  if (!hWnd || (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_VISIBLE) == 0) return 0;
   RECT rc{};
   GetWindowRect(hWnd, &rc);
   return rc.bottom - rc.top;
@@ -292,9 +295,9 @@ int ResizeMainWindowControls() {
     RememberWindowPlacement(false, true);
     GetClientRect(g_hMainWindow, &rcClient);
   } else {
-    RECT rcWindow{};
-    GetWindowRect(g_hMainWindow, &rcWindow);
-    rcClient = {0, 0, rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+    // The client area of the window about to be shown: the children are laid out once, and
+    // showing the window moves none of them (a visible list that changes size redraws at once).
+    GetClientRect(g_hMainWindow, &rcClient);
   }
   const int cxClient = rcClient.right - rcClient.left;
   const int cyClient = rcClient.bottom - rcClient.top;
@@ -308,7 +311,15 @@ int ResizeMainWindowControls() {
   // The search box sits on the toolbar's row, or takes a row of its own above the list.
   const int cyAboveList = cyToolbar + LayoutSearchBox(cxClient, cyToolbar);
   if (g_hListView) {
-    MoveWindow(g_hListView, 0, cyAboveList, cxClient, cyClient - cyAboveList - cyStatusbar, TRUE);
+    // Moved only when its place changes: a visible list that is moved redraws every row it
+    // shows at once, also when it stays where it was (as when the window is first shown).
+    RECT rcList{};
+    GetWindowRect(g_hListView, &rcList);
+    MapWindowPoints(nullptr, g_hMainWindow, reinterpret_cast<POINT*>(&rcList), 2);
+    const RECT rcWanted{0, cyAboveList, cxClient, cyClient - cyStatusbar};
+    if (!EqualRect(&rcList, &rcWanted)) {
+      MoveWindow(g_hListView, 0, cyAboveList, cxClient, cyClient - cyAboveList - cyStatusbar, TRUE);
+    }
   }
   // A toolbar that grew over the status bar leaves its pixels there.
   if (g_hStatusbar && gs_iLastToolbarBottom >= gs_iLastStatusbarTop && gs_iLastStatusbarTop != 0) {
@@ -466,6 +477,7 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   HACCEL hAccel = LoadAcceleratorsA(g_hInstance, MAKEINTRESOURCEA(IDA_MAINACCEL));
   ShowWindow(g_hMainWindow, static_cast<int>(g_stSettings.IsMaximized));
   UpdateWindow(g_hMainWindow);
+
   MSG stMsg{};
   RunMessageLoop(hAccel, &stMsg);
   UnInitializeProgram();

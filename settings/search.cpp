@@ -89,7 +89,7 @@ int SearchBoxHeight() {
 
 // The right end of the toolbar's last button (0 without a toolbar shown).
 int ToolbarButtonsRight() {
-  if (!g_hToolbar || !IsWindowVisible(g_hToolbar)) return 0;
+  if (!g_hToolbar || (GetWindowLongPtrA(g_hToolbar, GWL_STYLE) & WS_VISIBLE) == 0) return 0;
   const auto iButtons = static_cast<int>(SendMessageA(g_hToolbar, TB_BUTTONCOUNT, 0, 0));
   RECT rc{};
   if (iButtons <= 0 || !SendMessageA(g_hToolbar, TB_GETITEMRECT, static_cast<WPARAM>(iButtons - 1), reinterpret_cast<LPARAM>(&rc))) {
