@@ -6,7 +6,10 @@
 //                                           items whose texts contain what is typed
 // The file is mapped and walked once; each distinct icon location is loaded once, into image
 // lists made at their final size; the list is an owner-data list that asks for the texts of
-// the rows it draws, as tavrin.exe's does. Nothing else: no toolbar, status bar, settings.
+// the rows it draws, as tavrin.exe's does. Around the list the same window as the user sees
+// it: the program's icon and menu bar, a toolbar with the same buttons and labels, a search
+// box, a status bar with the count. Nothing else: no settings, no executor, no sorting
+// unless asked.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -23,6 +26,7 @@
 #include "store/actiontypes.h"
 #include "store/hotkeys.h"
 #include "store/searchtext.h"
+#include "resources/tavrin_ids.h"
 
 namespace {
 
@@ -36,7 +40,66 @@ std::vector<int> gs_shown;
 bool gs_bSearch = false;
 HWND gs_hList = nullptr;
 HWND gs_hBox = nullptr;
-constexpr int kBoxHeight = 24;
+HWND gs_hToolbar = nullptr;
+HWND gs_hStatus = nullptr;
+
+void CreateChrome(HWND hWnd, HINSTANCE hInstance) {
+  gs_hStatus = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hWnd, nullptr,
+                               hInstance, nullptr);
+  gs_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
+                                WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_TRANSPARENT | TBSTYLE_FLAT, 0, 0, 0, 0,
+                                hWnd, nullptr, hInstance, nullptr);
+  SendMessageA(gs_hToolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP stBitmap{HINST_COMMCTRL, IDB_STD_LARGE_COLOR};
+  SendMessageA(gs_hToolbar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&stBitmap));
+  stBitmap.nID = IDB_VIEW_LARGE_COLOR;
+  const auto iFirstView = static_cast<int>(SendMessageA(gs_hToolbar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&stBitmap)));
+  const auto iFirstLabel = SendMessageA(gs_hToolbar, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("New\0Delete\0Properties\0Views\0"));
+  const auto Button = [](int iImage, int iCommand, BYTE fsStyle, INT_PTR iLabel) {
+    TBBUTTON stButton{};
+    stButton.iBitmap = iImage;
+    stButton.idCommand = iCommand;
+    stButton.fsState = TBSTATE_ENABLED;
+    stButton.fsStyle = fsStyle;
+    stButton.iString = iLabel;
+    return stButton;
+  };
+  const TBBUTTON arrButtons[] = {
+      Button(STD_FILENEW, IDC_NEWSHORTCUT, BTNS_BUTTON, iFirstLabel), Button(0, 0, BTNS_SEP, 0),
+      Button(STD_DELETE, IDC_DELETESHORTCUT, BTNS_BUTTON, iFirstLabel + 1),
+      Button(STD_PROPERTIES, IDC_PROPERTIES, BTNS_BUTTON, iFirstLabel + 2), Button(0, 0, BTNS_SEP, 0),
+      Button(iFirstView + VIEW_LIST, IDC_VIEWSBUTTON, BTNS_WHOLEDROPDOWN, iFirstLabel + 3),
+  };
+  SendMessageA(gs_hToolbar, TB_ADDBUTTONSA, std::size(arrButtons), reinterpret_cast<LPARAM>(arrButtons));
+  SendMessageA(gs_hToolbar, TB_AUTOSIZE, 0, 0);
+  gs_hBox = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, hWnd,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_SEARCHBOX)), hInstance, nullptr);
+  SendMessageA(gs_hBox, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessageA(gs_hBox, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L"Search (Ctrl+F)"));
+}
+
+void SetCount(std::size_t cItems) {
+  char szText[64] = {};
+  wsprintfA(szText, "%u shortcuts", static_cast<unsigned>(cItems));
+  SendMessageA(gs_hStatus, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(szText));
+}
+
+// Toolbar on top with the box at its right end, the status bar at the bottom, the list between.
+void Layout(HWND hWnd) {
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  SendMessageA(gs_hToolbar, TB_AUTOSIZE, 0, 0);
+  int arrParts[2] = {rc.right - 200, -1};
+  SendMessageA(gs_hStatus, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(arrParts));
+  SendMessageA(gs_hStatus, WM_SIZE, 0, 0);
+  RECT rcBar{};
+  GetWindowRect(gs_hToolbar, &rcBar);
+  const int cyBar = rcBar.bottom - rcBar.top;
+  GetWindowRect(gs_hStatus, &rcBar);
+  const int cyStatus = rcBar.bottom - rcBar.top;
+  MoveWindow(gs_hBox, rc.right - 184, (cyBar - 20) / 2, 180, 20, TRUE);
+  MoveWindow(gs_hList, 0, cyBar, rc.right, rc.bottom - cyBar - cyStatus, TRUE);
+}
 
 const HOTKEY_RECORD* RecordOf(std::size_t i) {
   return i < gs_offsets.size() ? reinterpret_cast<const HOTKEY_RECORD*>(gs_lpFile + gs_offsets[i]) : nullptr;
@@ -65,6 +128,7 @@ void Filter() {
   }
   SendMessageA(gs_hList, LVM_SETITEMCOUNT, gs_shown.size(), 0);
   InvalidateRect(gs_hList, nullptr, TRUE);
+  SetCount(gs_shown.size());
 }
 
 void CopyName(const HOTKEY_RECORD* lpRecord, char* lpszText, std::size_t cbText) {
@@ -96,15 +160,11 @@ LRESULT CALLBACK BareWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
   switch (uMsg) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE: {
-      RECT rc{};
-      GetClientRect(hWnd, &rc);
-      const int cyBox = gs_hBox ? kBoxHeight : 0;
-      if (gs_hBox) MoveWindow(gs_hBox, 0, 0, rc.right, cyBox, TRUE);
-      if (gs_hList) MoveWindow(gs_hList, 0, cyBox, rc.right, rc.bottom - cyBox, TRUE);
+      if (gs_hList) Layout(hWnd);
       return 0;
     }
     case WM_COMMAND:
-      if (gs_hBox && reinterpret_cast<HWND>(lParam) == gs_hBox && HIWORD(wParam) == EN_CHANGE) {
+      if (gs_bSearch && reinterpret_cast<HWND>(lParam) == gs_hBox && HIWORD(wParam) == EN_CHANGE) {
         Filter();
         return 0;
       }
@@ -123,7 +183,7 @@ LRESULT CALLBACK BareWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
-  INITCOMMONCONTROLSEX stInit{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+  INITCOMMONCONTROLSEX stInit{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&stInit);
   GetAllObjectsPointers();
   std::string path = lpszCmdLine;
@@ -177,15 +237,16 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   stClass.lpfnWndProc = BareWindowProc;
   stClass.hInstance = hInstance;
   stClass.lpszClassName = "TavrinBareList";
+  stClass.hIcon = LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_PROGRAM));
+  stClass.lpszMenuName = MAKEINTRESOURCEA(IDM_MAINMENU);
   RegisterClassA(&stClass);
   HWND hWnd = CreateWindowExA(0, "TavrinBareList", "Bare list", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 132, 132, 530,
                               330, nullptr, nullptr, hInstance, nullptr);
   HWND hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA,
                                0, 0, 0, 0, hWnd, nullptr, hInstance, nullptr);
   gs_hList = hList;
+  CreateChrome(hWnd, hInstance);
   if (bSearch) {
-    gs_hBox = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, hWnd,
-                              nullptr, hInstance, nullptr);
     // The same texts as tavrin.exe's search, made once.
     char szText[260];
     for (std::size_t i = 0; i < gs_offsets.size(); ++i) {
@@ -236,7 +297,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(hLarge));
   SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(hSmall));
   SendMessageA(hList, LVM_SETITEMCOUNT, gs_offsets.size(), 0);
-  SendMessageA(hWnd, WM_SIZE, 0, 0);
+  SetCount(gs_offsets.size());
+  Layout(hWnd);
   ShowWindow(hWnd, SW_SHOWNORMAL);
   UpdateWindow(hWnd);
   MSG stMsg{};

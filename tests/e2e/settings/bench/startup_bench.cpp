@@ -352,10 +352,19 @@ SearchFigures TimeSearch(const std::string& exe, const std::string& arguments, c
   SearchFigures stFigures;
   e2e::Process process;
   if (!process.Start(exe, arguments)) return stFigures;
-  HWND hWnd = e2e::WaitForWindow(lpszClass, nullptr, 600000, process.Pid());
+  HWND hWnd = nullptr;
+  e2e::WaitUntil(
+      [&] {
+        FindData stFind{lpszClass, process.Pid(), nullptr};
+        EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&stFind));
+        hWnd = stFind.hWnd;
+        return hWnd != nullptr || !process.IsRunning();
+      },
+      600000);
   HWND hList = hWnd ? FindWindowExA(hWnd, nullptr, "SysListView32", nullptr) : nullptr;
-  HWND hBox = hWnd ? FindWindowExA(hWnd, nullptr, "Edit", nullptr) : nullptr;
+  HWND hBox = hWnd ? GetDlgItem(hWnd, IDC_SEARCHBOX) : nullptr;
   if (!hList || !hBox || !e2e::WaitUntil([&] { return SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == n; }, 600000)) {
+    std::printf("%s: no list or search box (%p, %p)\n", exe.c_str(), static_cast<void*>(hList), static_cast<void*>(hBox));
     process.Terminate();
     return stFigures;
   }
@@ -368,7 +377,11 @@ SearchFigures TimeSearch(const std::string& exe, const std::string& arguments, c
   const std::string typed = "cut 12";
   for (char ch : typed) stFigures.keystrokes.push_back(TimeKeystroke(hBox, hList, static_cast<WPARAM>(ch)));
   for (std::size_t i = 0; i < typed.size(); ++i) stFigures.keystrokes.push_back(TimeKeystroke(hBox, hList, VK_BACK));
-  if (SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) != n) stFigures.keystrokes.clear();
+  const auto lShown = SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0);
+  if (lShown != n) {
+    std::printf("%s shows %ld of %d items once the text is taken back\n", exe.c_str(), static_cast<long>(lShown), n);
+    stFigures.keystrokes.clear();
+  }
   PostMessageA(hWnd, WM_CLOSE, 0, 0);
   if (!process.WaitForExit(60000)) process.Terminate();
   return stFigures;
