@@ -187,6 +187,13 @@ std::vector<int> ListImages_Fill(const std::vector<const HOTKEY_RECORD*>& record
   std::map<LocationKey, std::size_t> seen;
   std::vector<std::size_t> locationOf(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
+    // Shortcuts one after another mostly show one icon: the same bytes as the one before
+    // need no lookup.
+    if (i > 0 && records[i] && records[i - 1] && records[i]->iIconIndex == records[i - 1]->iIconIndex &&
+        std::memcmp(records[i]->szIconFile, records[i - 1]->szIconFile, sizeof(records[i]->szIconFile)) == 0) {
+      locationOf[i] = locationOf[i - 1];
+      continue;
+    }
     IconLocation stLocation = LocationOf(records[i]);
     const auto found = seen.emplace(KeyOf(stLocation), locations.size());
     if (found.second) locations.push_back(std::move(stLocation));

@@ -23,19 +23,21 @@ namespace {
 
 constexpr std::size_t kTextSize = 260;
 
-struct RecordEntry {
-  DWORD dwOffset = 0;   // from the start of the mapped file
-  int iImage = -1;
-  bool bPinned = false;  // kept in view during the current search
-  bool bSearchMade = false;
-  std::string search;    // what the search looks at, folded
-};
+// By record number, kept apart so that a start-up touches only what it needs: the places and
+// images of every record; the search's texts only once a search is made.
+std::vector<DWORD> gs_offsets;        // from the start of the mapped file
+std::vector<int> gs_images;
+std::vector<std::uint8_t> gs_flags;   // kPinned, kSearchMade
+std::vector<std::string> gs_search;   // what the search looks at, folded; empty until then
+constexpr std::uint8_t kPinned = 1;   // kept in view during the current search
+constexpr std::uint8_t kSearchMade = 2;
 
-std::vector<RecordEntry> gs_records;
 std::vector<DWORD> gs_order;    // every record number, in display order
 std::vector<DWORD> gs_visible;  // the items: gs_order less what the search hides
 std::vector<int> gs_itemOf;     // the item of each record, -1 when hidden
 std::string gs_needle;          // the search text, folded; empty: no search
+
+DWORD RecordTotal() { return static_cast<DWORD>(gs_offsets.size()); }
 
 std::vector<const HOTKEY_RECORD*> WalkFile() {
   std::vector<const HOTKEY_RECORD*> records;
@@ -56,33 +58,33 @@ void Fold(std::string* lpText) {
 
 // Name, keys, action text and target, one a line, folded.
 void MakeSearchText(DWORD dwRecord) {
-  RecordEntry& stEntry = gs_records[dwRecord];
-  stEntry.bSearchMade = true;
-  stEntry.search.clear();
+  if (gs_search.size() != gs_offsets.size()) gs_search.resize(gs_offsets.size());
+  gs_flags[dwRecord] |= kSearchMade;
+  std::string& search = gs_search[dwRecord];
+  search.clear();
   const HOTKEY_RECORD* lpRecord = ListModel_Record(dwRecord);
   if (!lpRecord) return;
   char szText[kTextSize];
   for (const ListColumn& stColumn : kListColumns) {
     szText[0] = '\0';
     stColumn.pfnText(lpRecord, szText, sizeof(szText));
-    stEntry.search.append(szText);
-    stEntry.search.push_back('\n');
+    search.append(szText);
+    search.push_back('\n');
   }
   const int iType = FindActionType(lpRecord->guidActionType);
   if (iType >= 0) {
-    stEntry.search += ActionTargetText(g_arrActionTypeInfo[iType].layout, GetRecordActionData(lpRecord),
-                                       lpRecord->dwActionDataSize);
+    search += ActionTargetText(g_arrActionTypeInfo[iType].layout, GetRecordActionData(lpRecord), lpRecord->dwActionDataSize);
   }
-  Fold(&stEntry.search);
-  stEntry.search.shrink_to_fit();
+  Fold(&search);
+  search.shrink_to_fit();
 }
 
 bool Matches(DWORD dwRecord) {
-  RecordEntry& stEntry = gs_records[dwRecord];
-  if (stEntry.bPinned) return true;
-  if (!stEntry.bSearchMade) MakeSearchText(dwRecord);
-  return ContainsFolded(stEntry.search, gs_needle);
+  if (gs_flags[dwRecord] & kPinned) return true;
+  if (!(gs_flags[dwRecord] & kSearchMade)) MakeSearchText(dwRecord);
+  return ContainsFolded(gs_search[dwRecord], gs_needle);
 }
+
 
 }  // namespace
 
@@ -99,12 +101,12 @@ void ListColumn_Action(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_
 
 void ListModel_Load() {
   const std::vector<const HOTKEY_RECORD*> records = WalkFile();
-  const std::vector<int> images = ListImages_Fill(records);
-  gs_records.assign(records.size(), RecordEntry{});
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    gs_records[i].dwOffset = OffsetOf(records[i]);
-    gs_records[i].iImage = i < images.size() ? images[i] : -1;
-  }
+  gs_images = ListImages_Fill(records);
+  gs_images.resize(records.size(), -1);
+  gs_offsets.resize(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) gs_offsets[i] = OffsetOf(records[i]);
+  gs_flags.assign(records.size(), 0);
+  gs_search = {};
   gs_order.resize(records.size());
   std::iota(gs_order.begin(), gs_order.end(), DWORD{0});
   ListModel_Filter();
@@ -112,26 +114,29 @@ void ListModel_Load() {
 
 bool ListModel_Relocate() {
   const std::vector<const HOTKEY_RECORD*> records = WalkFile();
-  if (records.size() != gs_records.size()) return false;
-  for (std::size_t i = 0; i < records.size(); ++i) gs_records[i].dwOffset = OffsetOf(records[i]);
+  if (records.size() != gs_offsets.size()) return false;
+  for (std::size_t i = 0; i < records.size(); ++i) gs_offsets[i] = OffsetOf(records[i]);
   return true;
 }
 
 void ListModel_Clear() {
-  gs_records = {};
+  gs_offsets = {};
+  gs_images = {};
+  gs_flags = {};
+  gs_search = {};
   gs_order = {};
   gs_visible = {};
   gs_itemOf = {};
   gs_needle.clear();
 }
 
-DWORD ListModel_RecordCount() { return static_cast<DWORD>(gs_records.size()); }
+DWORD ListModel_RecordCount() { return RecordTotal(); }
 
 HOTKEY_RECORD* ListModel_Record(DWORD dwRecord) {
-  if (dwRecord >= gs_records.size() || !g_lpDataFile) return nullptr;
+  if (dwRecord >= gs_offsets.size() || !g_lpDataFile) return nullptr;
   // Checked against the file as it is: should it have changed behind the list's back, a
   // stale place reads no record rather than bytes that are none.
-  const DWORD dwOffset = gs_records[dwRecord].dwOffset;
+  const DWORD dwOffset = gs_offsets[dwRecord];
   const DWORD dwEnd = GetDataFileSize();
   if (dwOffset < kHeaderSize || dwOffset > dwEnd || dwEnd - dwOffset < sizeof(HOTKEY_RECORD)) return nullptr;
   auto* lpRecord = reinterpret_cast<HOTKEY_RECORD*>(g_lpDataFile + dwOffset);
@@ -139,10 +144,10 @@ HOTKEY_RECORD* ListModel_Record(DWORD dwRecord) {
   return lpRecord;
 }
 
-int ListModel_Image(DWORD dwRecord) { return dwRecord < gs_records.size() ? gs_records[dwRecord].iImage : -1; }
+int ListModel_Image(DWORD dwRecord) { return dwRecord < gs_images.size() ? gs_images[dwRecord] : -1; }
 
 void ListModel_SetImage(DWORD dwRecord, int iImage) {
-  if (dwRecord < gs_records.size()) gs_records[dwRecord].iImage = iImage;
+  if (dwRecord < gs_images.size()) gs_images[dwRecord] = iImage;
 }
 
 int ListModel_ItemCount() { return static_cast<int>(gs_visible.size()); }
@@ -155,22 +160,20 @@ DWORD ListModel_RecordAt(int iItem) {
 int ListModel_ItemOf(DWORD dwRecord) { return dwRecord < gs_itemOf.size() ? gs_itemOf[dwRecord] : -1; }
 
 void ListModel_Append(DWORD dwRecord) {
-  if (dwRecord != gs_records.size()) {
-    // Not the next number: the file changed otherwise too.
+  const auto Reload = [] {
     ListModel_Load();
     ListModel_Sort();
-    return;
-  }
-  RecordEntry stEntry;
-  gs_records.push_back(stEntry);
+  };
+  // Not the next number: the file changed otherwise too.
+  if (dwRecord != RecordTotal()) return Reload();
+  gs_offsets.push_back(0);
   if (!ListModel_Relocate()) {
-    gs_records.pop_back();
-    ListModel_Load();
-    ListModel_Sort();
-    return;
+    gs_offsets.pop_back();
+    return Reload();
   }
-  gs_records.back().iImage = ListImages_ImageOf(ListModel_Record(dwRecord));
-  gs_records.back().bPinned = !gs_needle.empty();
+  gs_images.push_back(ListImages_ImageOf(ListModel_Record(dwRecord)));
+  gs_flags.push_back(gs_needle.empty() ? 0 : kPinned);
+  if (!gs_search.empty()) gs_search.emplace_back();
   gs_order.push_back(dwRecord);
   gs_itemOf.push_back(static_cast<int>(gs_visible.size()));
   gs_visible.push_back(dwRecord);
@@ -188,12 +191,18 @@ void ListModel_Remove(const std::vector<DWORD>& ascending) {
     if (!Deleted(n)) order.push_back(Renumbered(n));
   }
   gs_order = std::move(order);
-  std::vector<RecordEntry> records;
-  records.reserve(gs_records.size());
-  for (DWORD n = 0; n < gs_records.size(); ++n) {
-    if (!Deleted(n)) records.push_back(std::move(gs_records[n]));
-  }
-  gs_records = std::move(records);
+  // Each table keeps the entries of the records that stay, in their order.
+  const auto Keep = [&](auto& table) {
+    std::size_t iTo = 0;
+    for (DWORD n = 0; n < table.size(); ++n) {
+      if (!Deleted(n)) table[iTo++] = std::move(table[n]);
+    }
+    table.resize(iTo);
+  };
+  Keep(gs_offsets);
+  Keep(gs_images);
+  Keep(gs_flags);
+  if (!gs_search.empty()) Keep(gs_search);
   if (!ListModel_Relocate()) {
     ListModel_Load();
     ListModel_Sort();
@@ -203,14 +212,14 @@ void ListModel_Remove(const std::vector<DWORD>& ascending) {
 }
 
 void ListModel_Changed(DWORD dwRecord) {
-  if (dwRecord >= gs_records.size()) return;
-  gs_records[dwRecord].bSearchMade = false;
-  gs_records[dwRecord].search = {};
-  if (!gs_needle.empty()) gs_records[dwRecord].bPinned = true;
+  if (dwRecord >= gs_flags.size()) return;
+  gs_flags[dwRecord] = static_cast<std::uint8_t>(gs_flags[dwRecord] & ~kSearchMade);
+  if (dwRecord < gs_search.size()) gs_search[dwRecord] = {};
+  if (!gs_needle.empty()) gs_flags[dwRecord] |= kPinned;
 }
 
 void ListModel_Sort() {
-  const auto cRecords = static_cast<DWORD>(gs_records.size());
+  const DWORD cRecords = RecordTotal();
   // The order holds every number once; should it not (a reload went wrong), it starts anew.
   if (gs_order.size() != cRecords) {
     gs_order.resize(cRecords);
@@ -224,6 +233,11 @@ void ListModel_Sort() {
     }
   }
   const int iColumn = ListColumnOfSort(g_stSettings.SortMode);
+  // Data file order, and nothing to group: the order as it stands.
+  if (iColumn < 0 && !g_stSettings.IsEnabledFirst && std::is_sorted(gs_order.begin(), gs_order.end())) {
+    ListModel_Filter();
+    return;
+  }
   // Each record's key made once: a comparison would otherwise make two texts.
   std::vector<std::string> keys;
   if (iColumn >= 0) {
@@ -251,9 +265,9 @@ void ListModel_Sort() {
 void ListModel_Filter() {
   gs_visible.clear();
   gs_visible.reserve(gs_order.size());
-  gs_itemOf.assign(gs_records.size(), -1);
+  gs_itemOf.assign(gs_offsets.size(), -1);
   for (DWORD n : gs_order) {
-    if (n >= gs_records.size() || (!gs_needle.empty() && !Matches(n))) continue;
+    if (n >= gs_offsets.size() || (!gs_needle.empty() && !Matches(n))) continue;
     gs_itemOf[n] = static_cast<int>(gs_visible.size());
     gs_visible.push_back(n);
   }
@@ -261,14 +275,14 @@ void ListModel_Filter() {
 
 void ListModel_SetSearch(const std::string& folded) {
   gs_needle = folded;
-  for (RecordEntry& stEntry : gs_records) stEntry.bPinned = false;
+  for (std::uint8_t& bFlags : gs_flags) bFlags = static_cast<std::uint8_t>(bFlags & ~kPinned);
 }
 
 bool ListModel_Searching() { return !gs_needle.empty(); }
 
 void ListModel_PrepareSearch() {
-  for (DWORD n = 0; n < gs_records.size(); ++n) {
-    if (!gs_records[n].bSearchMade) MakeSearchText(n);
+  for (DWORD n = 0; n < RecordTotal(); ++n) {
+    if (!(gs_flags[n] & kSearchMade)) MakeSearchText(n);
   }
 }
 
@@ -281,8 +295,9 @@ void ListModel_ColumnText(DWORD dwRecord, int iSubItem, LPSTR lpszText, std::siz
 }
 
 std::size_t ListModel_Footprint() {
-  std::size_t cb = gs_records.capacity() * sizeof(RecordEntry) + (gs_order.capacity() + gs_visible.capacity()) * sizeof(DWORD) +
-                   gs_itemOf.capacity() * sizeof(int);
-  for (const RecordEntry& stEntry : gs_records) cb += stEntry.search.capacity();
+  std::size_t cb = (gs_offsets.capacity() + gs_order.capacity() + gs_visible.capacity()) * sizeof(DWORD) +
+                   (gs_images.capacity() + gs_itemOf.capacity()) * sizeof(int) + gs_flags.capacity() +
+                   gs_search.capacity() * sizeof(std::string);
+  for (const std::string& search : gs_search) cb += search.capacity();
   return cb;
 }
