@@ -2,12 +2,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "json/actionjson.h"
+#include "json/shortcutjson.h"
 #include "store/actiondata.h"
 #include "store/data.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
-#include "tools/tavrtool/actionjson.h"
-#include "tools/tavrtool/tavrtool.h"
 
 namespace {
 

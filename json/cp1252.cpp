@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "tools/tavrtool/tavrtool.h"
+#include "json/shortcutjson.h"
 
 namespace {
 

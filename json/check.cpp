@@ -1,11 +1,11 @@
 // `tavrtool check`: every rule a data file is written by, one line per broken rule.
 #include <cstring>
 
+#include "json/actionjson.h"
+#include "json/shortcutjson.h"
 #include "store/actiondata.h"
 #include "store/data.h"
 #include "store/textutil.h"
-#include "tools/tavrtool/actionjson.h"
-#include "tools/tavrtool/tavrtool.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tools/tavrtool/jsonutil.h"
+#include "json/jsonutil.h"
 
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
 
+#include "json/shortcutjson.h"
 #include "store/textutil.h"
-#include "tools/tavrtool/tavrtool.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // `tavrtool dump`: the records as the programs' walk finds them, as JSON.
 #include <cstring>
 
+#include "json/actionjson.h"
+#include "json/shortcutjson.h"
 #include "store/actiondata.h"
 #include "store/data.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
-#include "tools/tavrtool/actionjson.h"
-#include "tools/tavrtool/tavrtool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/tavrtool/tavrtool.h"
+#include "json/shortcutjson.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,10 +1,10 @@
-#include "tools/tavrtool/actionjson.h"
+#include "json/actionjson.h"
 
 #include <cstring>
 #include <iterator>
 
+#include "json/shortcutjson.h"
 #include "store/textutil.h"
-#include "tools/tavrtool/tavrtool.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json/jsonutil.h"
 #include "store/actiondata.h"
-#include "tools/tavrtool/jsonutil.h"
 
 // The icon index the settings program proposes for a shortcut of this type (an icon
 // resource, negated); `action` may be null. DockWindow and ControlPanel have one icon per
