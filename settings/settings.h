@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "actions/tools_settings.h"
 #include "resources/tavrin_ids.h"
 
 struct HOTKEY_RECORD;
@@ -18,14 +19,14 @@ inline constexpr DWORD kVersion580 = 0x50050;
 
 inline constexpr char kMainWindowClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
 inline constexpr char kMainWindowTitle[] = "Tavrin";
-inline constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
 inline constexpr char kDefaultBackgroundFile[] = "Background1.gif";
 inline constexpr std::size_t kBackgroundPathSize = 260;
 // The main window's position when none is saved (or the saved one is on no display).
 inline constexpr DWORD kDefaultPosX = 132;
 inline constexpr DWORD kDefaultPosY = 132;
 
-// Program settings; each member bears the name of its registry value.
+// Program settings; each member bears the name of its value (tools_settings.h says where
+// the values live).
 struct SETTINGS {
   DWORD PosX;
   DWORD PosY;
@@ -77,6 +78,7 @@ int ResizeMainWindowControls();
 LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 int ProcessMainWindowCommands(UINT uId);
 int UnInitializeProgram();
+// One DWORD setting read or written through the settings layer (tools_settings.h).
 int GetRegDWORDValue(LPCSTR lpszValueName, DWORD* lpdwValue);
 int SetRegDWORDValue(LPCSTR lpszValueName, DWORD dwValue);
 int ToggleTrayIcon();
