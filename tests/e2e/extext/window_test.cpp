@@ -34,6 +34,13 @@ RECT RectOf(HWND hwnd) {
   GetWindowRect(hwnd, &r);
   return r;
 }
+// The work area of the window's monitor: Wine has one, whose work area is the desktop.
+RECT WorkAreaOf(HWND hwnd) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  EXPECT_TRUE(GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+  return monitor.rcWork;
+}
 bool IsTopmost(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 bool InMoveSize(HWND hwnd) {
   GUITHREADINFO info = {};
@@ -139,11 +146,7 @@ TEST_F(Window, DockingToAllEightPlacesAgainstTheWorkAreaOfItsMonitor) {
   e2e::Process p;
   HWND hwnd = StartTarget(&p, "normal", "Tavrin Target Normal");
   ASSERT_NE(nullptr, hwnd);
-  // The work area of the window's monitor: Wine has one, whose work area is the desktop.
-  MONITORINFO monitor = {};
-  monitor.cbSize = sizeof monitor;
-  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
-  const RECT work = monitor.rcWork;
+  const RECT work = WorkAreaOf(hwnd);
 
   constexpr int kX = 130, kY = 140;
   for (UINT i = 0; i < 8; ++i) {
@@ -186,12 +189,10 @@ TEST_F(Window, NextAndPreviousMonitorOnWinesOneMonitorLeaveTheWindowWhereItIs) {
   SetWindowPos(hwnd, nullptr, 130, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(e2e::WaitUntil([&] { return RectOf(hwnd).left == 130 && RectOf(hwnd).top == 140; }));
   ASSERT_TRUE(e2e::Activate(hwnd));
-  MONITORINFO monitor = {};
-  monitor.cbSize = sizeof monitor;
-  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = WorkAreaOf(hwnd);
   const RECT before = RectOf(hwnd);
   const LONG cx = before.right - before.left, cy = before.bottom - before.top;
-  const RECT docked = {before.left, monitor.rcWork.bottom - cy, before.right, monitor.rcWork.bottom};
+  const RECT docked = {before.left, work.bottom - cy, before.right, work.bottom};
   const int iIdleThreads = executor_test::ThreadCountOf(executor_.Pid());
   ASSERT_GT(iIdleThreads, 0);
 
