@@ -103,15 +103,19 @@ TEST_F(PeersTest, UncheckingAShortcutMakesTheExecutorLetGoOfItsHotKey) {
   ASSERT_NE(hExecutor, nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
 
+  // A real click on the box: the executor reloads once the click has been handled.
   m_program.SetItemChecked(0, false);
-  // The reload is posted: the list does not wait for the executor. Once the executor has
-  // handled what waits in its queue (WM_EXECUTORSYNC), it holds the keys of the file.
+  // The reload is posted: the list does not wait for the executor. Once the file holds the
+  // change and the executor has handled what waits in its queue (WM_EXECUTORSYNC), it holds
+  // the keys of the file.
+  ASSERT_TRUE(e2e::WaitUntil([] { return FileRecords().at(0).enabled == 0; }));
   ASSERT_TRUE(SyncExecutor(hExecutor));
   EXPECT_FALSE(IsTaken(kMods, VK_F9));
   EXPECT_TRUE(IsTaken(kMods, VK_F10));
   EXPECT_EQ(FileRecords().at(0).enabled, 0u);
 
   m_program.SetItemChecked(0, true);
+  ASSERT_TRUE(e2e::WaitUntil([] { return FileRecords().at(0).enabled != 0; }));
   ASSERT_TRUE(SyncExecutor(hExecutor));
   EXPECT_TRUE(IsTaken(kMods, VK_F9));
 }
