@@ -217,7 +217,7 @@ void SuspendExecutorHotKeys() {
 void ResumeExecutorHotKeys() { SendMessageToExecutor(WM_REGISTERHOTKEYS); }
 
 LRESULT AskExecutorAboutHotKey(UINT fsModifiers, UINT vk) {
-  const LRESULT lAnswer = SendMessageToExecutor(WM_TESTHOTKEY, fsModifiers, vk);
+  const LRESULT lAnswer = SendMessageToExecutor(WM_TESTHOTKEY, fsModifiers, static_cast<LPARAM>(vk));
   return lAnswer == kHotKeyFree || lAnswer == kHotKeyTaken ? lAnswer : 0;
 }
 
