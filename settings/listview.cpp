@@ -9,6 +9,7 @@
 
 #include "actions/objects.h"
 #include "actions/tools.h"
+#include "settings/changes.h"
 #include "settings/settings.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
@@ -116,16 +117,30 @@ void ListView_LVN_COLUMNCLICK(const NMLISTVIEW* lpNotify) {
   ResortListViewItems();
 }
 
+// The user's click on a check box: the record switched on or off, as one change.
+void SwitchRecord(LPARAM lRecord, DWORD bEnabled) {
+  const HOTKEY_RECORD* lpRecord = lRecord < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lRecord));
+  if (!lpRecord || GetEnabledState(lpRecord) == bEnabled) return;
+  HOTKEY_RECORD stSwitched = *lpRecord;
+  SetEnabledState(&stSwitched, bEnabled);
+  const RECORD_EDIT stEdit = ReplaceRecordEdit(static_cast<DWORD>(lRecord), &stSwitched, GetRecordActionData(lpRecord));
+  bool bChanged = false;
+  if (!CommitChange(bEnabled ? kChangeSwitchOn : kChangeSwitchOff, &stEdit, 1, &bChanged)) {
+    // Refused (the user has been told): the check box goes back to what the file holds.
+    PostMessageA(g_hMainWindow, WM_APP_SHOWRECORDSTATE, static_cast<WPARAM>(lRecord), 0);
+    return;
+  }
+  if (bChanged) Send_WM_DATAFILEUPDATED();
+}
+
 void ListView_LVN_ITEMCHANGED(const NMLISTVIEW* lpNotify) {
   if (IsInsertionGuardSet()) return;
   if (g_ComCtl32Version >= kVersion470 &&
       ((lpNotify->uOldState ^ lpNotify->uNewState) & LVIS_STATEIMAGEMASK) != 0) {
     const UINT uStateImage = (lpNotify->uNewState & LVIS_STATEIMAGEMASK) >> 12;
-    HOTKEY_RECORD* lpRecord = lpNotify->lParam < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lpNotify->lParam));
-    if (lpRecord) {
-      SetEnabledState(lpRecord, uStateImage == 1 ? 0 : 1);
-      Send_WM_DATAFILEUPDATED();
-    }
+    // Only the user's click changes the file: a check box set to what the file holds (by the
+    // property sheet, after its own write) writes nothing and reloads nothing.
+    SwitchRecord(lpNotify->lParam, uStateImage == 1 ? 0 : 1);
   }
   if (lpNotify->uChanged & LVIF_STATE) {
     SetItemStatusbarText();
@@ -142,8 +157,14 @@ void ListView_LVN_ENDLABELEDITA(const NMLVDISPINFOA* lpNotify) {
   memcpy(szName, lpNotify->item.pszText, cchName);
   TrimString(szName, sizeof(szName));
   if (szName[0] == '\0') return;
-  HOTKEY_RECORD* lpRecord = GetItemRecord(lpNotify->item.iItem);
-  if (!lpRecord || !SetDescription(lpRecord, szName)) return;
+  const LPARAM lRecord = GetItemParam(lpNotify->item.iItem);
+  const HOTKEY_RECORD* lpRecord = lRecord < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lRecord));
+  if (!lpRecord) return;
+  HOTKEY_RECORD stRenamed = *lpRecord;
+  SetDescription(&stRenamed, szName);
+  // A rename changes only the name: no reload for the executor, which does not use names.
+  const RECORD_EDIT stEdit = ReplaceRecordEdit(static_cast<DWORD>(lRecord), &stRenamed, GetRecordActionData(lpRecord));
+  if (!CommitChange(kChangeRename, &stEdit, 1)) return;
   SetItemSubText(lpNotify->item.iItem, 0, szName);
 }
 
@@ -442,6 +463,29 @@ int ClearListViewSelection() {
   return 1;
 }
 
+void ShowRecordCheckState(DWORD dwRecord) {
+  const HOTKEY_RECORD* lpRecord = GetRecordByNumber(dwRecord);
+  if (!g_hListView || !lpRecord) return;
+  LVFINDINFOA stFind{};
+  stFind.flags = LVFI_PARAM;
+  stFind.lParam = static_cast<LPARAM>(dwRecord);
+  const auto iItem = static_cast<int>(SendMessageA(g_hListView, LVM_FINDITEMA, static_cast<WPARAM>(-1),
+                                                   reinterpret_cast<LPARAM>(&stFind)));
+  if (iItem < 0) return;
+  LVITEMA stState{};
+  stState.stateMask = LVIS_STATEIMAGEMASK;
+  stState.state = INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1);
+  SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+}
+
+void EndLabelEdit() {
+  HWND hEdit = g_hListView ? reinterpret_cast<HWND>(SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0)) : nullptr;
+  if (!hEdit) return;
+  // Enter in the edit box ends the edit as the user would, keeping the typed name.
+  SendMessageA(hEdit, WM_KEYDOWN, VK_RETURN, 0);
+  if (SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0) && GetFocus() == hEdit) SetFocus(g_hListView);
+}
+
 int EditItemText() {
   if (!g_hListView || SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0)) return 1;
   ClearListViewSelection();
@@ -585,7 +629,10 @@ int DeleteShortcut() {
   // told once.
   std::sort(numbers.begin(), numbers.end(), [](DWORD a, DWORD b) { return a > b; });
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  if (DeleteRecords(numbers.data(), static_cast<DWORD>(numbers.size())) == 0) return 1;
+  std::vector<RECORD_EDIT> edits;
+  edits.reserve(numbers.size());
+  for (DWORD dwNumber : numbers) edits.push_back(DeleteRecordEdit(dwNumber));
+  if (!CommitChange(kChangeDelete, edits.data(), static_cast<DWORD>(edits.size()))) return 1;
   const std::vector<DWORD>& deleted = numbers;
   // Many items go: the list is hidden meanwhile (a visible list scrolls its rows up at each
   // deletion, drawing off or not, which under Wine costs milliseconds per item) and its item

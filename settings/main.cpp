@@ -311,6 +311,9 @@ int ResizeMainWindowControls() {
 }
 
 int ProcessMainWindowCommands(UINT uId) {
+  // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
+  // box) is saved first, so that what these commands read is what the user sees.
+  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT) EndLabelEdit();
   switch (uId) {
     case IDC_NEWSHORTCUT: AddNewObject(); return 1;
     case IDC_PROPERTIES: EditObject(); return 1;
@@ -401,6 +404,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
     case WM_APP_NOTIFYEXECUTOR: NotifyExecutorOfAppliedPages(); return 0;
+    case WM_APP_SHOWRECORDSTATE: ShowRecordCheckState(static_cast<DWORD>(wParam)); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
 }

@@ -220,9 +220,8 @@ bool AcceptName(HWND hDlg) {
     g_bIsFinished = TRUE;
     return true;
   }
-  if (!ApplyGeneralSettings()) return false;
-  SendMessageA(GetParent(hDlg), PSM_SETTITLE, PSH_PROPTITLE, reinterpret_cast<LPARAM>(szName));
-  return true;
+  // The sheet's caption follows the name once it is in the file.
+  return ApplyGeneralSettings(hDlg) != 0;
 }
 
 bool IconAndNamePage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, LRESULT* lpResult) {

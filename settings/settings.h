@@ -124,6 +124,8 @@ int ResortListViewItems();
 int CALLBACK ListViewCompareFunc(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 int ClearListViewSelection();
 int EditItemText();
+// Ends a rename in progress, keeping the typed name (before a command reads the records).
+void EndLabelEdit();
 int DeleteItemFromListView(int iItem, DWORD dwRecordNumber);
 int UpdateListViewColors();
 int SetListViewBackgroundImage();
@@ -133,6 +135,11 @@ int ListViewContextMenu(LPARAM lPoint);
 int ItemContextMenu(LPARAM lPoint);
 int ListView_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult);
 int DeleteShortcut();
+// Sets the check box of record dwRecord's item to what the file holds (after a refused switch;
+// posted as WM_APP_SHOWRECORDSTATE with the record number, since the list is in the middle of
+// its notification then).
+void ShowRecordCheckState(DWORD dwRecord);
+inline constexpr UINT WM_APP_SHOWRECORDSTATE = WM_APP + 260;
 // Reads the three column widths into the settings.
 void ReadListViewColumnWidths();
 // Bytes of the longest start of the text within cbMax bytes that ends where a character of
