@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "settings/settings.h"
+
 namespace {
 
 // Whether the edit would give the file other bytes than it has.
@@ -23,6 +25,7 @@ int CommitChange(LPCSTR lpszLabel, const RECORD_EDIT* lpEdits, DWORD cEdits, boo
   for (DWORD i = 0; i < cEdits && !bChanges; ++i) bChanges = EditChangesTheFile(lpEdits[i]);
   if (lpbChanged) *lpbChanged = false;
   if (!bChanges) return 1;
+  const BusyScope stBusy;
   if (!ApplyRecordEdits(lpEdits, cEdits)) return 0;
   if (lpbChanged) *lpbChanged = true;
   return 1;

@@ -541,8 +541,9 @@ BOOL KeysPage_WM_NOTIFY(HWND hPage, const NMHDR* lpHeader, LONG_PTR* plReply) {
         *plReply = FALSE;
       }
       return TRUE;
-    case PSN_APPLY:
+    case PSN_APPLY: {
       if (g_bIsWizard) return FALSE;
+      const BusyScope stBusy;
       if (gs_uKeyStatus == kStatusInUse) {
         IncorrectKeyWarning(hPage);
         *plReply = PSNRET_INVALID;
@@ -553,6 +554,7 @@ BOOL KeysPage_WM_NOTIFY(HWND hPage, const NMHDR* lpHeader, LONG_PTR* plReply) {
       // with them, so that OK or Apply can be tried again.
       *plReply = ApplyKeysSettings(hPage) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
       return TRUE;
+    }
     default:
       return FALSE;
   }

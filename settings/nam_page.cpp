@@ -236,15 +236,19 @@ bool IconAndNamePage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, LRESULT* lpResu
       gs_bWasDefaultDescription = IsNameDefault(hDlg);
       *lpResult = FALSE;
       return true;
-    case PSN_APPLY:
+    case PSN_APPLY: {
       if (g_bIsWizard) return false;
+      const BusyScope stBusy;
       RefreshDefaults(hDlg);
       *lpResult = AcceptName(hDlg) ? PSNRET_NOERROR : PSNRET_INVALID;
       return true;
-    case PSN_WIZFINISH:
+    }
+    case PSN_WIZFINISH: {
       if (!g_bIsWizard) return false;
+      const BusyScope stBusy;
       *lpResult = AcceptName(hDlg) ? 0 : 1;
       return true;
+    }
     default: return false;
   }
 }

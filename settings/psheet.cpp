@@ -470,10 +470,12 @@ LRESULT SettingsPage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, bool* lpbHandle
       if (IsWizard97()) return IDD_ACTIONPAGE;
       PostMessageA(hSheet, PSM_SETCURSEL, 0, 0);
       return -1;
-    case PSN_APPLY:
+    case PSN_APPLY: {
       if (g_bIsWizard) break;
+      const BusyScope stBusy;
       // A file that cannot take the new data keeps the sheet open with it.
       return ApplyActionSettings(hDlg) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+    }
     default: break;
   }
   *lpbHandled = false;

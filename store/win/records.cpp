@@ -419,7 +419,17 @@ int OpenDataFile(const char* lpszPath) {
   CloseDataFileAndMapping();
   HANDLE hFile = CreateFileA(lpszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (hFile == INVALID_HANDLE_VALUE) return 0;
+  if (hFile == INVALID_HANDLE_VALUE) {
+    // Held by another program (a settings program that has lost its window, a backup): a start
+    // that ended without a word would leave the user guessing.
+    const DWORD dwError = GetLastError();
+    if (dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION) {
+      char szText[MAX_PATH + 512];
+      SafeFormat(szText, sizeof szText, kDataFileInUseFormat, lpszPath);
+      ShowStoreMessage(szText, kDataFileInUseCaption, MB_ICONSTOP);
+    }
+    return 0;
+  }
   g_hDataFile = hFile;
   gs_bDamagedCopyKept = false;
 

@@ -83,10 +83,17 @@ inline constexpr char kDataFileDamagedFormat[] =
     "kept as\n\n%s";
 inline constexpr char kDataFileDamagedCaption[] = "Datafile is damaged";
 
+// The data file held by another program at start (the data file's full path).
+inline constexpr char kDataFileInUseFormat[] =
+    "Tavrin can't open the shortcut file\n\n%s\n\nbecause another program is using it. Close that program (or "
+    "end a Tavrin that is still running) and start Tavrin again.";
+inline constexpr char kDataFileInUseCaption[] = "Tavrin";
+
 // Opens the file at lpszPath (creating it when missing) and checks its header: an empty
 // file gets a fresh 256-byte header; a file shorter than 256 bytes or without the
-// signature is refused with kDataFileRefusedText and left untouched. 0 without a message
-// when the file cannot be opened (no right to create it, or another writer holds it).
+// signature is refused with kDataFileRefusedText and left untouched. 0 when the file cannot
+// be opened: with kDataFileInUseFormat when another program holds it, without a message when
+// there is no right to create it.
 [[nodiscard]] int OpenDataFile(const char* lpszPath);
 
 // Sets the file's length to dwSize when dwSize is not 0 (growing or cutting it), then maps

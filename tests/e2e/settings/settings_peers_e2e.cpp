@@ -212,6 +212,31 @@ TEST_F(InstanceTest, SecondStartActivatesTheFirstAndMinusUClosesItWithItsSetting
   EXPECT_EQ(dwValue, 1u);
 }
 
+// Two starts at the same instant (a double click too many): one of them runs; the other waits
+// for its window, brings it forward and ends, never before that window is there.
+TEST_F(InstanceTest, TwoStartsAtOnceGiveOneProgramAndTheOtherEndsOnlyOnceItsWindowIsThere) {
+  e2e::Process second;
+  ASSERT_TRUE(m_first.Start(m_exe));
+  ASSERT_TRUE(second.Start(m_exe));
+  HANDLE arrProcesses[2] = {m_first.Handle(), second.Handle()};
+  const DWORD dwEnded = WaitForMultipleObjects(2, arrProcesses, FALSE, e2e::kDefaultTimeoutMs);
+  ASSERT_LT(dwEnded, WAIT_OBJECT_0 + 2) << "neither start ended";
+  // At the moment the other start has ended, the running one has its window.
+  const std::vector<HWND> windows = e2e::FindTopWindows(kMainWindowClass, kMainWindowTitle);
+  ASSERT_EQ(windows.size(), 1u) << "the second start ended before the first one had its window";
+  e2e::Process& ended = dwEnded == WAIT_OBJECT_0 ? m_first : second;
+  e2e::Process& running = dwEnded == WAIT_OBJECT_0 ? second : m_first;
+  DWORD dwCode = 1;
+  ASSERT_TRUE(ended.WaitForExit(e2e::kDefaultTimeoutMs, &dwCode));
+  EXPECT_EQ(dwCode, 0u);
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(windows.front(), &dwPid);
+  EXPECT_EQ(dwPid, running.Pid());
+  EXPECT_TRUE(running.IsRunning());
+  PostMessageA(windows.front(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(running.WaitForExit(e2e::kDefaultTimeoutMs));
+}
+
 TEST_F(InstanceTest, WithADialogOpenASecondStartShowsTheDialogAndMinusUClosesBoth) {
   ASSERT_TRUE(m_first.Start(m_exe));
   HWND hFirst = e2e::WaitForWindow(kMainWindowClass, kMainWindowTitle, e2e::kDefaultTimeoutMs, m_first.Pid());

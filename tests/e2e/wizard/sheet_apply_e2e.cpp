@@ -242,3 +242,42 @@ TEST_F(SheetApplyTest, NoKeyIsNotInUseWhenAnotherShortcutHasNone) {
 
 }  // namespace
 }  // namespace wizard_test
+
+namespace wizard_test {
+namespace {
+
+// The program is asked to close (the taskbar's Close) while its sheet's refused OK still shows
+// the store's message: nothing is torn down under the sheet; once the message is answered the
+// sheet goes as Cancel ends it, then the program ends, and the file is as it was.
+TEST_F(SheetApplyTest, CloseWhileARefusedOkIsExplainedEndsTheProgramCleanly) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, 'N')});
+  const std::string before = settings_test::ReadShared(m_dataPath);
+  g_stRecordStoreCalls.pfnMessageBoxA = &::MessageBoxA;
+  HWND hSheet = OpenAndChangeEveryPage();
+  ASSERT_TRUE(hSheet);
+  gs_bFailDataWrites = true;
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(WaitForTopDialog(kDataFileChangeFailedCaption));
+  PostMessageA(m_program.Main(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(AnswerMessageBox(kDataFileChangeFailedCaption), kDataFileDiskFullText);
+  EXPECT_NE(m_program.WaitForEnd(10000), -1) << "the program did not end";
+  EXPECT_TRUE(settings_test::ReadShared(m_dataPath) == before) << "the data file changed";
+}
+
+// The same after the message was answered, with the sheet still open.
+TEST_F(SheetApplyTest, CloseWithTheSheetOpenAfterARefusedOkEndsTheProgram) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, 'N')});
+  g_stRecordStoreCalls.pfnMessageBoxA = &::MessageBoxA;
+  HWND hSheet = OpenAndChangeEveryPage();
+  ASSERT_TRUE(hSheet);
+  gs_bFailDataWrites = true;
+  Press(hSheet, PSBTN_OK);
+  EXPECT_EQ(AnswerMessageBox(kDataFileChangeFailedCaption), kDataFileDiskFullText);
+  EXPECT_TRUE(IsWindow(hSheet));
+  PostMessageA(m_program.Main(), WM_CLOSE, 0, 0);
+  EXPECT_NE(m_program.WaitForEnd(10000), -1) << "the program did not end";
+  EXPECT_FALSE(IsWindow(hSheet));
+}
+
+}  // namespace
+}  // namespace wizard_test
