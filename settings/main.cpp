@@ -492,7 +492,6 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
     case WM_APP_NOTIFYEXECUTOR: NotifyExecutorOfAppliedPages(); return 0;
-    case WM_APP_SHOWRECORDSTATE: ShowRecordCheckState(static_cast<DWORD>(wParam)); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
 }

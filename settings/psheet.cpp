@@ -120,14 +120,6 @@ HOTKEY_RECORD* RecordBeingEdited() {
   return GetRecordByNumber(static_cast<DWORD>(g_nRecordToEditIndex));
 }
 
-// The list reads its texts from the record: the edited record's item is shown anew.
-void SetListItemText(int iItem, int iSubItem, LPCSTR lpszText) {
-  (void)iSubItem;
-  (void)lpszText;
-  if (!g_hListView || iItem < 0 || g_nRecordToEditIndex < 0) return;
-  RefreshListViewRecord(static_cast<DWORD>(g_nRecordToEditIndex));
-}
-
 // Offsets of the width and height in a dialog template: extended or classic.
 bool TemplateSizeOffsets(const BYTE* lpTemplate, DWORD cbTemplate, std::size_t* lpcxOffset) {
   constexpr std::size_t kExtendedCx = 22;  // dlgVer, signature, helpID, exStyle, style, cDlgItems, x, y
@@ -634,29 +626,9 @@ bool IsLastPageToApply(HWND hPage) {
 }
 
 // The list shows the record as the file now holds it: name, keys, action, icon, check box.
-void ShowAppliedRecordInList(const HOTKEY_RECORD* lpRecord) {
-  if (gs_nItemToEditIndex < 0) return;
-  char szName[kDescriptionSize] = "";
-  if (!GetDescription(lpRecord, szName, sizeof(szName))) szName[0] = '\0';
-  SetListItemText(gs_nItemToEditIndex, 0, szName);
-  char szIconFile[kIconFileSize] = "";
-  int iIconIndex = 0;
-  if (!GetHotKeyIcon(lpRecord, szIconFile, sizeof(szIconFile), &iIconIndex)) szIconFile[0] = '\0';
-  ChangeListViewItemIcon(iIconIndex, szIconFile, gs_nItemToEditIndex, g_nRecordToEditIndex);
-  char szKeys[64] = "";
-  HotKeyToString(lpRecord->uModifiers, lpRecord->uVirtualKey, szKeys, sizeof(szKeys));
-  SetListItemText(gs_nItemToEditIndex, 1, szKeys);
-  char szAction[256] = "";
-  GetActionText(lpRecord, szAction, sizeof(szAction));
-  SetListItemText(gs_nItemToEditIndex, 2, szAction);
-  if (g_hListView) {
-    // The check box follows the file; the list writes only a check box that differs from it.
-    LVITEMA stState{};
-    stState.stateMask = LVIS_STATEIMAGEMASK;
-    stState.state = INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1);
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(gs_nItemToEditIndex),
-                 reinterpret_cast<LPARAM>(&stState));
-  }
+void ShowAppliedRecordInList() {
+  if (gs_nItemToEditIndex < 0 || g_nRecordToEditIndex < 0) return;
+  RefreshListViewRecord(static_cast<DWORD>(g_nRecordToEditIndex));
   SetItemStatusbarText();
 }
 
@@ -678,7 +650,7 @@ int CommitSheet(HWND hSheet) {
   if (!GetDescription(lpRecord, szName, sizeof(szName))) szName[0] = '\0';
   SendMessageA(hSheet, PSM_SETTITLE, PSH_PROPTITLE, reinterpret_cast<LPARAM>(szName));
   if (!bChanged) return 1;
-  ShowAppliedRecordInList(lpRecord);
+  ShowAppliedRecordInList();
   RequestExecutorReload();
   return 1;
 }
