@@ -354,6 +354,21 @@ TEST_P(ChangeTest, JournalHeldByAnotherProgramIsWaitedForThenNamed) {
   EXPECT_EQ(OnDisk(), after);
 }
 
+// A folder that cannot be written to (read-only media, no rights) is named as such, at once:
+// there is nothing to wait for, and the disk is not full.
+TEST_P(ChangeTest, UnwritableFolderIsNamedAtOnce) {
+  OpenBytes(BuildFile(Five()));
+  g_faults = Faults{};
+  g_faults.journalCreateDenied = 1000;
+  EXPECT_FALSE(GetParam().run());
+  EXPECT_EQ(g_faults.sleptMs, 0u);
+  const std::string folder = m_path.substr(0, m_path.find_last_of('\\'));
+  char szExpected[1024];
+  ASSERT_TRUE(SafeFormat(szExpected, sizeof szExpected, kDataFileReadOnlyFormat, folder.c_str()));
+  EXPECT_EQ(g_faults.lastText, szExpected);
+  EXPECT_EQ(OnDisk(), BuildFile(Five()));
+}
+
 // A field change or a same-size replace that fails keeps the view where it was: the record
 // address the caller holds still shows the record, as it was.
 TEST_F(StoreTest, FailedChangeOfTheSameLengthKeepsTheCallersAddress) {

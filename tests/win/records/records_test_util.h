@@ -117,6 +117,8 @@ struct Faults {
   int journalCreate = 0;
   // The journal held by another program with no sharing: its creation is refused.
   int journalCreateBusy = 0;
+  // A folder that cannot be written to: creating the journal is denied.
+  int journalCreateDenied = 0;
   int journalWrite = 0;
   int journalFlush = 0;
   // Journal flushes that succeed before journalFlush starts failing them (1: the journal's own
@@ -152,6 +154,10 @@ inline HANDLE WINAPI FaultyCreateFileA(LPCSTR name, DWORD access, DWORD share, L
   const bool journal = EndsWith(name, ".journal");
   if (journal && disposition == OPEN_EXISTING && (access & GENERIC_WRITE) && Fails(&g_faults.journalReopen)) {
     SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (journal && disposition == CREATE_ALWAYS && Fails(&g_faults.journalCreateDenied)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
   if (journal && disposition == CREATE_ALWAYS && Fails(&g_faults.journalCreateBusy)) {
