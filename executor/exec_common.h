@@ -8,6 +8,7 @@
 
 #include "action_value.h"
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 
 // Claims a process-wide flag for one run: the test and the set are one interlocked step, so
 // two threads never both see it clear; the flag is cleared again however the run ends.
