@@ -1,7 +1,7 @@
 // A copy run from a download folder loads no planted library: with a library of each name
 // the programs load at run time (mapi32.dll, winmm.dll, hhctrl.ocx) dropped beside the real
 // programs, and the prefix's DllOverrides asking Wine to prefer a native library (else Wine
-// takes its own built-in whatever lies where), pressing an e-mail and a mute shortcut and
+// takes its own built-in whatever lies where), pressing an e-mail and a CD shortcut and
 // opening the help leave no marker of the planted ones, while the e-mail reaches the
 // system's mapi32.dll (the recording stand-in in the system folder) and every library in
 // both processes comes from the Windows folder.
@@ -96,7 +96,8 @@ class PlantedLibraryTest : public ::testing::Test {
     const std::string_view texts[8] = {"", "ann@example.com", "", "", "", "", "Planted", "text"};
     std::vector<TestRecord> records(2);
     records[0] = {"mail", 1, kMods, VK_F2, GUID_SENDEMAIL, EncodeSendEmail(texts)};
-    records[1] = {"mute", 1, kMods, VK_F3, GUID_SOUNDONOFF, {0, 0, 0, 0}};
+    // "Play": without a CD player window the media control interface of winmm.dll is asked.
+    records[1] = {"play", 1, kMods, VK_F3, GUID_CDAUDIO, {4, 0, 0, 0}};
     ASSERT_TRUE(executor_test::WriteDataFileBeside(m_folder + "tavrexec.exe", records));
   }
   void TearDown() override {
@@ -145,7 +146,7 @@ TEST_F(PlantedLibraryTest, NoLibraryBesideTheProgramsIsLoadedAndTheSystemOnesSti
   std::string log;
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ReadFileBytes(m_mapiLog, &log) && log.find("logoff") != std::string::npos; }));
   EXPECT_NE(log.find("address=\"ann@example.com\""), std::string::npos) << log;
-  // The mute toggle loads the multimedia library, at its first use.
+  // The CD command loads the multimedia library, at its first use.
   ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F3));
   std::string winmm;
   EXPECT_TRUE(e2e::WaitUntil([&] { return !(winmm = ModuleNamed(m_executor.Pid(), "winmm.dll")).empty(); }));
