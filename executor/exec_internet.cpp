@@ -96,7 +96,7 @@ DWORD WINAPI SendEmail_Execute(LPVOID lpActionData) {
   const UnfinishedActionClaim unfinished;
 
   const EMAIL_TEXTS texts = ReadEmailTexts(lpActionData);
-  UniqueLibrary mapi(::LoadLibraryA("mapi32.dll"));
+  UniqueLibrary mapi(LoadSystemLibrary("mapi32.dll"));
   if (!mapi) return 1;
   auto pfnLogon = GetLibraryFunction<LPMAPILOGON>(mapi.Get(), "MAPILogon");
   auto pfnSendMail = GetLibraryFunction<LPMAPISENDMAIL>(mapi.Get(), "MAPISendMail");
@@ -126,7 +126,7 @@ DWORD WINAPI OpenURL_Execute(LPVOID lpActionData) {
 
   // The apartment is entered after shell32 is loaded and left before it goes (locals end in
   // reverse order): objects the shell made in it are released while their code is there.
-  UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
+  UniqueLibrary shell(LoadSystemLibrary("shell32.dll"));
   const ShellApartment apartment;
   if (!shell) return 1;
   using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);

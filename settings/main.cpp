@@ -8,6 +8,7 @@
 #include "actions/objects.h"
 #include "executor/protocol.h"
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 #include "settings/psheet.h"
 #include "actions/pages.h"
 #include "settings/help.h"
@@ -86,7 +87,7 @@ void ActivateRunningInstance(HWND hRunning) {
 
 DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCSTR lpszFallbackExport,
                           DWORD dwWithFallbackExport) {
-  UniqueLibrary hLibrary(LoadLibraryA(lpszLibrary));
+  UniqueLibrary hLibrary(LoadSystemLibrary(lpszLibrary));
   if (!hLibrary) return 0;
   // The 20-byte DLLVERSIONINFO of shlwapi.h, kept here to avoid that header's baggage.
   struct VersionInfo {
