@@ -68,6 +68,16 @@ class HealthTest : public ExecutorTest {
         })) {
       return false;
     }
+    // The menu takes the keys once its program is in front (asynchronous across programs).
+    DWORD dwMenuPid = 0;
+    GetWindowThreadProcessId(hMenuWnd, &dwMenuPid);
+    if (!e2e::WaitUntil([&] {
+          DWORD dwPid = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &dwPid);
+          return dwPid == dwMenuPid;
+        })) {
+      return false;
+    }
     for (WORD vk : keys) {
       if (!e2e::PressKey(vk)) return false;
     }
@@ -318,14 +328,14 @@ TEST_F(HealthTest, ASuspensionEndsWhenTheProcessThatAskedEnds) {
 
   for (bool userSuspendsToo : {false, true}) {
     SCOPED_TRACE(userSuspendsToo ? "with the user's suspension" : "alone");
-    e2e::Process asker;
-    ASSERT_TRUE(asker.Start(m_folder + "asker.exe", "--rec-window", m_folder));
-    const HWND hAsker = e2e::WaitForWindow("TavrinRecorder", nullptr, e2e::kDefaultTimeoutMs, asker.Pid());
-    ASSERT_NE(hAsker, nullptr);
     // "Suspend Shortcuts", the menu's second item.
     if (userSuspendsToo) {
       ASSERT_TRUE(ChooseInTrayMenu(hwnd, {VK_DOWN, VK_DOWN, VK_RETURN}));
     }
+    e2e::Process asker;
+    ASSERT_TRUE(asker.Start(m_folder + "asker.exe", "--rec-window", m_folder));
+    const HWND hAsker = e2e::WaitForWindow("TavrinRecorder", nullptr, e2e::kDefaultTimeoutMs, asker.Pid());
+    ASSERT_NE(hAsker, nullptr);
     // The request names a window of the process it comes from.
     ASSERT_TRUE(e2e::SendWithTimeout(hwnd, WM_UNREGISTERHOTKEYS, reinterpret_cast<WPARAM>(hAsker), 0));
     EXPECT_FALSE(IsTaken(kCA, VK_F8));
