@@ -13,6 +13,7 @@
 #include "actions/objects.h"
 #include "resources/wizard_ids.h"
 #include "settings/settings.h"
+#include "settings/tabkeys.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -486,6 +487,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
   switch (uMsg) {
     case WM_INITDIALOG:
       MovePageControlsForHost(hDlg);
+      LetTabLeaveMultilineBoxes(hDlg);
       return FALSE;
     case WM_NOTIFY: {
       bool bHandled = false;
