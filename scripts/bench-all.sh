@@ -8,8 +8,8 @@
 #   lookup against a walk of the file, a reload, its memory;
 # - the record store (scripts/bench-records.sh), also against the least a crash-safe change
 #   costs;
-# - the wizard and the property sheet against a bare program, and the paste and window
-#   commands (scripts/bench-extext.sh).
+# - the wizard and the property sheet against a bare program, the Paste Text page with texts
+#   up to the longest, and the paste and window commands (scripts/bench-extext.sh).
 # Each part brings its own throwaway Wine harness up and down. The machine's load is printed
 # before and after: figures taken on a busy machine are not comparable.
 set -uo pipefail
@@ -50,6 +50,9 @@ fi
 
 section "wizard and property sheet (goals: each step under 1.5x the bare program, none above 1 s at 10,000)"
 tests/e2e/wizard/bench/run.sh "$build" 10 10000 || status=1
+
+section "Paste Text page with long texts (goal: open, type and OK under 2 s at 1,048,575 characters)"
+tests/e2e/keyboard/bench/run.sh "$build" -r3 || status=1
 
 section "paste and window commands (scripts/bench-extext.sh)"
 scripts/bench-extext.sh "$build" || status=1

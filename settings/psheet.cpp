@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "actions/objects.h"
+#include "actions/tabkeys.h"
 #include "resources/wizard_ids.h"
 #include "settings/settings.h"
-#include "settings/tabkeys.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
 #include "store/win/records.h"

@@ -4,7 +4,7 @@
 // page, so Tab would go round the page and never reach the host's buttons. The boxes here
 // leave plain Tab and Shift+Tab to the sheet's dialog manager, which goes through the page
 // and the host's buttons in order; Ctrl+Tab types a tab character into a box that takes text.
-#include "settings/tabkeys.h"
+#include "actions/tabkeys.h"
 
 #include <windows.h>
 
