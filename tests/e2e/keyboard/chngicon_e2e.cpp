@@ -5,8 +5,6 @@
 
 #include <shellapi.h>
 
-#include <cstdint>
-
 #include "store/actiontypes.h"
 
 namespace keyboard_test {
@@ -32,37 +30,15 @@ bool CellShowsAnIcon(HWND hList, int iItem) {
   ClientToScreen(hList, &ptTopLeft);
   const int cx = rc.right - rc.left;
   const int cy = rc.bottom - rc.top;
-  if (cx <= 0 || cy <= 0) return false;
-  // The screen's pixels of the cell, copied into a 32-bit picture of our own.
-  HDC hScreen = GetDC(nullptr);
-  HDC hMemory = CreateCompatibleDC(hScreen);
-  BITMAPINFO stInfo{};
-  stInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  stInfo.bmiHeader.biWidth = cx;
-  stInfo.bmiHeader.biHeight = -cy;
-  stInfo.bmiHeader.biPlanes = 1;
-  stInfo.bmiHeader.biBitCount = 32;
-  stInfo.bmiHeader.biCompression = BI_RGB;
-  void* lpBits = nullptr;
-  HBITMAP hBitmap = CreateDIBSection(hScreen, &stInfo, DIB_RGB_COLORS, &lpBits, nullptr, 0);
+  const ScreenPicture stCell = CaptureScreen(RECT{ptTopLeft.x, ptTopLeft.y, ptTopLeft.x + cx, ptTopLeft.y + cy});
+  if (stCell.pixels.empty()) return false;
+  const std::uint32_t uBackground = stCell.At(1, 1);
   int nOther = 0;
-  if (hMemory != nullptr && hBitmap != nullptr) {
-    HGDIOBJ hOld = SelectObject(hMemory, hBitmap);
-    if (BitBlt(hMemory, 0, 0, cx, cy, hScreen, ptTopLeft.x, ptTopLeft.y, SRCCOPY)) {
-      GdiFlush();
-      const auto* lpPixels = static_cast<const std::uint32_t*>(lpBits);
-      const std::uint32_t uBackground = lpPixels[cx + 1] & 0xFFFFFF;
-      for (int y = cy / 10; y < cy - cy / 10; ++y) {
-        for (int x = cx / 10; x < cx - cx / 10; ++x) {
-          if ((lpPixels[y * cx + x] & 0xFFFFFF) != uBackground) ++nOther;
-        }
-      }
+  for (int y = cy / 10; y < cy - cy / 10; ++y) {
+    for (int x = cx / 10; x < cx - cx / 10; ++x) {
+      if (stCell.At(x, y) != uBackground) ++nOther;
     }
-    SelectObject(hMemory, hOld);
   }
-  if (hBitmap != nullptr) DeleteObject(hBitmap);
-  if (hMemory != nullptr) DeleteDC(hMemory);
-  ReleaseDC(nullptr, hScreen);
   return nOther > 10;
 }
 

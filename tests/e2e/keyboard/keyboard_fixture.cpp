@@ -152,6 +152,57 @@ char MnemonicOf(const std::string& text) {
   return 0;
 }
 
+ScreenPicture CaptureScreen(const RECT& rcScreen) {
+  ScreenPicture stPicture;
+  const int cx = rcScreen.right - rcScreen.left;
+  const int cy = rcScreen.bottom - rcScreen.top;
+  if (cx <= 0 || cy <= 0) return stPicture;
+  HDC hScreen = GetDC(nullptr);
+  HDC hMemory = CreateCompatibleDC(hScreen);
+  BITMAPINFO stInfo{};
+  stInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  stInfo.bmiHeader.biWidth = cx;
+  stInfo.bmiHeader.biHeight = -cy;
+  stInfo.bmiHeader.biPlanes = 1;
+  stInfo.bmiHeader.biBitCount = 32;
+  stInfo.bmiHeader.biCompression = BI_RGB;
+  void* lpBits = nullptr;
+  HBITMAP hBitmap = CreateDIBSection(hScreen, &stInfo, DIB_RGB_COLORS, &lpBits, nullptr, 0);
+  if (hMemory != nullptr && hBitmap != nullptr) {
+    HGDIOBJ hOld = SelectObject(hMemory, hBitmap);
+    if (BitBlt(hMemory, 0, 0, cx, cy, hScreen, rcScreen.left, rcScreen.top, SRCCOPY)) {
+      GdiFlush();
+      const auto* lpPixels = static_cast<const std::uint32_t*>(lpBits);
+      stPicture.cx = cx;
+      stPicture.cy = cy;
+      stPicture.pixels.assign(lpPixels, lpPixels + static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
+      for (std::uint32_t& pixel : stPicture.pixels) pixel &= 0xFFFFFF;
+    }
+    SelectObject(hMemory, hOld);
+  }
+  if (hBitmap != nullptr) DeleteObject(hBitmap);
+  if (hMemory != nullptr) DeleteDC(hMemory);
+  ReleaseDC(nullptr, hScreen);
+  return stPicture;
+}
+
+RECT ClientRectOnScreen(HWND hWnd) {
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+int ColourDistance(std::uint32_t a, std::uint32_t b) {
+  int n = 0;
+  for (int shift : {0, 8, 16}) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF);
+    const int cb = static_cast<int>((b >> shift) & 0xFF);
+    n += ca > cb ? ca - cb : cb - ca;
+  }
+  return n;
+}
+
 void SavePicture(const std::string& set, const std::string& name) {
   for (HWND hWnd : e2e::FindTopWindows(nullptr, nullptr)) {
     if (IsWindowVisible(hWnd)) RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -64,6 +64,22 @@ bool SendWithRemoteBuffer(HWND hWnd, UINT uMsg, WPARAM wParam, void* lpBuffer, s
 // The letter after the single '&' of a control text ("Dock to &border" gives 'B'), or 0.
 char MnemonicOf(const std::string& text);
 
+// What the screen shows in a rectangle (screen coordinates): 0x00RRGGBB, row by row from
+// the top.
+struct ScreenPicture {
+  int cx = 0;
+  int cy = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x)];
+  }
+};
+ScreenPicture CaptureScreen(const RECT& rcScreen);
+// The rectangle of a window's client area on the screen.
+RECT ClientRectOnScreen(HWND hWnd);
+// How far a pixel's colour lies from another, 0 to 765 (the sum over red, green, blue).
+int ColourDistance(std::uint32_t a, std::uint32_t b);
+
 // Saves a picture of the desktop as <log folder>\<set>\<name>.bmp (converted to PNG after
 // the run), once the programs have painted.
 void SavePicture(const std::string& set, const std::string& name);
