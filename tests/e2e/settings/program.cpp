@@ -200,7 +200,24 @@ POINT Program::CheckBoxPoint(int iItem) const {
 
 bool Program::ClickCheckBox(int iItem) const {
   const POINT pt = CheckBoxPoint(iItem);
-  return pt.x >= 0 && e2e::Activate(Main()) && e2e::ClickAt(List(), pt);
+  if (pt.x < 0 || !e2e::Activate(Main())) return false;
+  // The pointer is there before the button goes down: a move and a press in one go may
+  // press where the pointer was (seen under load).
+  POINT ptScreen = pt;
+  ClientToScreen(List(), &ptScreen);
+  SetCursorPos(ptScreen.x, ptScreen.y);
+  if (!e2e::WaitUntil([&] {
+        POINT ptNow{};
+        return GetCursorPos(&ptNow) && ptNow.x == ptScreen.x && ptNow.y == ptScreen.y;
+      })) {
+    return false;
+  }
+  INPUT arrInputs[2] = {};
+  arrInputs[0].type = INPUT_MOUSE;
+  arrInputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  arrInputs[1].type = INPUT_MOUSE;
+  arrInputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(2, arrInputs, sizeof(INPUT)) == 2;
 }
 
 void Program::SetItemChecked(int iItem, bool bChecked) const {
@@ -244,6 +261,35 @@ std::string Program::StatusText(int iPart) const {
 }
 
 UINT Program::MenuState(UINT uId) const { return GetMenuState(GetMenu(Main()), uId, MF_BYCOMMAND); }
+
+namespace {
+// The function RunOnThread hands to the program's thread, and the message that carries it.
+const std::function<void()>* gs_pfnOnThread = nullptr;
+constexpr LPARAM kRunOnThreadMark = 0x52554E;
+
+LRESULT CALLBACK RunOnThreadHook(int nCode, WPARAM wParam, LPARAM lParam) {
+  auto* lpMsg = reinterpret_cast<MSG*>(lParam);
+  if (nCode == HC_ACTION && wParam == PM_REMOVE && lpMsg->message == WM_NULL && lpMsg->lParam == kRunOnThreadMark &&
+      gs_pfnOnThread) {
+    (*gs_pfnOnThread)();
+    gs_pfnOnThread = nullptr;
+  }
+  return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+}  // namespace
+
+bool Program::RunOnThread(const std::function<void()>& fn) const {
+  HWND hMain = Main();
+  if (!hMain) return false;
+  HHOOK hHook = SetWindowsHookExA(WH_GETMESSAGE, RunOnThreadHook, nullptr, GetWindowThreadProcessId(hMain, nullptr));
+  if (!hHook) return false;
+  gs_pfnOnThread = &fn;
+  PostMessageA(hMain, WM_NULL, 0, kRunOnThreadMark);
+  const bool bRan = e2e::WaitUntil([] { return gs_pfnOnThread == nullptr; }, kTimeoutMs);
+  UnhookWindowsHookEx(hHook);
+  gs_pfnOnThread = nullptr;
+  return bRan;
+}
 
 // ---- StubExecutor -----------------------------------------------------------------------
 
