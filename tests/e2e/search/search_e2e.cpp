@@ -13,6 +13,7 @@
 
 #include "datafile_builder.h"
 #include "driver.h"
+#include "executor_fixture.h"
 #include "resources/tavrin_ids.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
@@ -101,14 +102,10 @@ class SearchTest : public ::testing::Test {
     ASSERT_FALSE(m_folder.empty());
     ASSERT_TRUE(e2e::CopyProductFiles({"tavrin.exe", "Background1.gif"}, m_folder));
     m_exe = m_folder + "tavrin.exe";
-    char user[257] = {};
-    DWORD cch = sizeof user;
-    GetUserNameA(user, &cch);
+    ASSERT_TRUE(executor_test::WriteDataFileBeside(m_exe, Shortcuts()));
     char path[MAX_PATH] = {};
-    ASSERT_EQ(MakeDataFilePath(m_exe.c_str(), user, path, sizeof path), 1);
+    ASSERT_EQ(MakeDataFilePath(m_exe.c_str(), executor_test::UserName().c_str(), path, sizeof path), 1);
     m_data = path;
-    const auto bytes = BuildDataFile(Shortcuts());
-    ASSERT_TRUE(e2e::WriteFileBytes(m_data, std::string(bytes.begin(), bytes.end())));
     ASSERT_TRUE(m_program.Start(m_exe, {}, m_folder)) << m_program.Error();
     m_main = e2e::WaitForWindow(kMainWindowClass, kMainWindowTitle, e2e::kDefaultTimeoutMs, m_program.Pid());
     ASSERT_NE(m_main, nullptr);
@@ -284,6 +281,17 @@ TEST_F(SearchTest, AShortcutRenamedWhileSearchingStaysInViewUntilTheTextChanges)
   Clear();
   Search("large");
   EXPECT_TRUE(ShowsNow({"Large"}));
+}
+
+// Typing in the list itself goes to the shortcut whose name starts so, as in any list; the
+// search box is not involved.
+TEST_F(SearchTest, TypingInTheListGoesToTheShortcutOfThatName) {
+  ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_main) == m_list; }));
+  ASSERT_TRUE(e2e::TypeText("re"));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ListViewItemState(m_list, 2, LVIS_FOCUSED) == LVIS_FOCUSED; }));
+  EXPECT_EQ(RecordOf(2), 2) << "Report";
+  EXPECT_TRUE(e2e::TextOf(m_box).empty());
+  EXPECT_EQ(Shown().size(), 7u);
 }
 
 TEST_F(SearchTest, F1InTheBoxExplainsIt) {
