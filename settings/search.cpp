@@ -54,7 +54,6 @@ LRESULT CALLBACK SearchBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
       // Esc, Tab and Enter have no character in the box (the edit would beep).
       if (wParam == VK_ESCAPE || wParam == '\t' || wParam == '\r' || wParam == '\n') return 0;
       break;
-    case WM_GETDLGCODE: return CallWindowProcA(gs_pfnEditProc, hWnd, uMsg, wParam, lParam) | DLGC_WANTALLKEYS;
     default: break;
   }
   return CallWindowProcA(gs_pfnEditProc, hWnd, uMsg, wParam, lParam);

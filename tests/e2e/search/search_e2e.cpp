@@ -155,17 +155,6 @@ class SearchTest : public ::testing::Test {
     }
     return records;
   }
-  // A real click on the item's name (its bounds start with the check box and the icon).
-  bool ClickItem(int iItem) const {
-    const auto bytes = ReadRemote(m_list, sizeof(RECT), [&](void* lpRemote) {
-      SendMessageA(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(lpRemote));
-    });
-    RECT rc{};
-    memcpy(&rc, bytes.data(), sizeof(rc));
-    if (rc.bottom <= rc.top) return false;
-    return e2e::ClickAt(m_list, POINT{rc.left + 60, (rc.top + rc.bottom) / 2});
-  }
-
   std::string m_folder;
   std::string m_exe;
   std::string m_data;
@@ -231,11 +220,13 @@ TEST_F(SearchTest, KeysOfTheBoxF3DownAndDelStayInIt) {
 }
 
 TEST_F(SearchTest, SelectionAndSortSurviveTheSearch) {
-  // Sorted by name; "Music" selected by a click.
+  // Sorted by name; "Music" selected.
   PostMessageA(m_main, WM_COMMAND, IDC_SORTBYNAME, 0);
   const Names byName = {"Biggest", "Mail Bob", "Music", "News", "Notepad", "Report", "Signature"};
   ASSERT_TRUE(ShowsNow(byName));
-  ASSERT_TRUE(ClickItem(2));
+  // Selected from the keyboard: Home, then Down twice.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_main) == m_list; }));
+  for (int vk : {VK_HOME, VK_DOWN, VK_DOWN}) ASSERT_TRUE(e2e::PressKey(static_cast<WORD>(vk)));
   ASSERT_TRUE(e2e::WaitUntil([&] { return SelectedRecords() == std::vector<long>{1}; }));
   // A text that hides it, then one that shows it again: it is selected again.
   Search("ne");

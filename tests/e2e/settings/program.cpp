@@ -1,6 +1,7 @@
 // The in-process settings program and its stand-in peer; see program.h.
 #include "program.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "driver.h"
@@ -198,20 +199,40 @@ POINT Program::CheckBoxPoint(int iItem) const {
   return POINT{-1, -1};
 }
 
+namespace {
+// Where the program's thread last took the pointer to (its mouse messages, as it reads them).
+volatile LONG gs_lMouseX = -1;
+volatile LONG gs_lMouseY = -1;
+LRESULT CALLBACK LastMouseHook(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HC_ACTION && wParam == WM_MOUSEMOVE) {
+    const auto* lpMouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    InterlockedExchange(&gs_lMouseX, lpMouse->pt.x);
+    InterlockedExchange(&gs_lMouseY, lpMouse->pt.y);
+  }
+  return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+}  // namespace
+
 bool Program::ClickCheckBox(int iItem) const {
   const POINT pt = CheckBoxPoint(iItem);
   if (pt.x < 0 || !e2e::Activate(Main())) return false;
-  // The pointer is there before the button goes down: a move and a press in one go may
-  // press where the pointer was (seen under load).
+  // The pointer is there, and the program has taken the motion, before the button goes
+  // down: a motion from elsewhere that the list takes after the press starts a drag, and
+  // the click is lost (seen under load).
   POINT ptScreen = pt;
   ClientToScreen(List(), &ptScreen);
-  SetCursorPos(ptScreen.x, ptScreen.y);
-  if (!e2e::WaitUntil([&] {
-        POINT ptNow{};
-        return GetCursorPos(&ptNow) && ptNow.x == ptScreen.x && ptNow.y == ptScreen.y;
-      })) {
-    return false;
+  HHOOK hHook = SetWindowsHookExA(WH_MOUSE, LastMouseHook, nullptr, GetWindowThreadProcessId(List(), nullptr));
+  // A pixel beside it first: a pointer already on the spot moves nowhere, and no motion
+  // would tell that the program is ready.
+  bool bThere = true;
+  for (LONG dx : {1L, 0L}) {
+    gs_lMouseX = -1;
+    gs_lMouseY = -1;
+    SetCursorPos(ptScreen.x + dx, ptScreen.y);
+    bThere = bThere && e2e::WaitUntil([&] { return gs_lMouseX == ptScreen.x + dx && gs_lMouseY == ptScreen.y; });
   }
+  if (hHook) UnhookWindowsHookEx(hHook);
+  if (!bThere) return false;
   INPUT arrInputs[2] = {};
   arrInputs[0].type = INPUT_MOUSE;
   arrInputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -223,8 +244,19 @@ bool Program::ClickCheckBox(int iItem) const {
 void Program::SetItemChecked(int iItem, bool bChecked) const {
   if (ItemChecked(iItem) == bChecked) return;
   // A real click on the box, as the user toggles it.
+  const POINT pt = CheckBoxPoint(iItem);
   if (!ClickCheckBox(iItem)) return;
-  e2e::WaitUntil([&] { return ItemChecked(iItem) == bChecked; }, kTimeoutMs);
+  if (!e2e::WaitUntil([&] { return ItemChecked(iItem) == bChecked; }, kTimeoutMs)) {
+    LVHITTESTINFO stHit{};
+    stHit.pt = pt;
+    const auto lHit = SendMessageA(List(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&stHit));
+    POINT ptCursor{};
+    GetCursorPos(&ptCursor);
+    ScreenToClient(List(), &ptCursor);
+    std::printf("the click on item %d's box at %ld,%ld (now %ld,%ld in the list, hit %ld flags %x) left it as it was;"
+                " foreground %p, main %p\n", iItem, pt.x, pt.y, ptCursor.x, ptCursor.y, static_cast<long>(lHit),
+                stHit.flags, static_cast<void*>(GetForegroundWindow()), static_cast<void*>(Main()));
+  }
 }
 
 void Program::Select(const std::vector<int>& items) const {
