@@ -215,24 +215,36 @@ LRESULT CALLBACK LastMouseHook(int nCode, WPARAM wParam, LPARAM lParam) {
 
 bool Program::ClickCheckBox(int iItem) const {
   const POINT pt = CheckBoxPoint(iItem);
-  if (pt.x < 0 || !e2e::Activate(Main())) return false;
+  if (pt.x < 0 || !e2e::Activate(Main())) {
+    std::printf("no check box point (%ld) or the main window not in front\n", pt.x);
+    return false;
+  }
   // The pointer is there, and the program has taken the motion, before the button goes
   // down: a motion from elsewhere that the list takes after the press starts a drag, and
   // the click is lost (seen under load).
   POINT ptScreen = pt;
   ClientToScreen(List(), &ptScreen);
   HHOOK hHook = SetWindowsHookExA(WH_MOUSE, LastMouseHook, nullptr, GetWindowThreadProcessId(List(), nullptr));
-  // A pixel beside it first: a pointer already on the spot moves nowhere, and no motion
-  // would tell that the program is ready.
-  bool bThere = true;
-  for (LONG dx : {1L, 0L}) {
-    gs_lMouseX = -1;
-    gs_lMouseY = -1;
-    SetCursorPos(ptScreen.x + dx, ptScreen.y);
-    bThere = bThere && e2e::WaitUntil([&] { return gs_lMouseX == ptScreen.x + dx && gs_lMouseY == ptScreen.y; });
-  }
+  // A pointer already on the spot would move nowhere, and no motion would tell that the
+  // program is ready: then the click goes a pixel beside (still on the box).
+  POINT ptNow{};
+  if (GetCursorPos(&ptNow) && ptNow.x == ptScreen.x && ptNow.y == ptScreen.y) ++ptScreen.x;
+  gs_lMouseX = -1;
+  gs_lMouseY = -1;
+  SetCursorPos(ptScreen.x, ptScreen.y);
+  // Wine may hand the program a motion to where the pointer just was rather than to the new
+  // spot: any fresh motion on the box will do, a drag needs more than that.
+  const bool bThere = e2e::WaitUntil([&] {
+    return gs_lMouseX >= ptScreen.x - 2 && gs_lMouseX <= ptScreen.x + 2 && gs_lMouseY >= ptScreen.y - 2 &&
+           gs_lMouseY <= ptScreen.y + 2;
+  });
   if (hHook) UnhookWindowsHookEx(hHook);
-  if (!bThere) return false;
+  if (!bThere) {
+    GetCursorPos(&ptNow);
+    std::printf("the program took no motion to %ld,%ld (hook %p, last motion %ld,%ld, the pointer at %ld,%ld)\n",
+                ptScreen.x, ptScreen.y, static_cast<void*>(hHook), gs_lMouseX, gs_lMouseY, ptNow.x, ptNow.y);
+    return false;
+  }
   INPUT arrInputs[2] = {};
   arrInputs[0].type = INPUT_MOUSE;
   arrInputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

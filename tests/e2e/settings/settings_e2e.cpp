@@ -715,5 +715,40 @@ TEST_F(SettingsTest, RefreshReadsTheFileAgainAndKeepsSortSearchAndView) {
   EXPECT_EQ(m_program.StatusText(0), "5 of 7 shortcuts");
 }
 
+// A shortcut made while a search is active (the wizard's Finish) is shown last, selected and
+// focused, although the search would hide it; it goes when the text changes.
+TEST_F(SettingsTest, ANewShortcutIsShownWhileSearchingUntilTheTextChanges) {
+  StartWith(Numbered(4));
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut 2"));
+  ASSERT_EQ(m_program.ItemCount(), 1);
+  ASSERT_TRUE(m_program.RunOnThread([] {
+    HOTKEY_RECORD stRecord{};
+    std::memcpy(stRecord.szDescription, "Made now", 8);
+    stRecord.bEnabled = 1;
+    stRecord.iIconIndex = -101;
+    stRecord.guidActionType = GUID_STARTSCREENSAVER;
+    stRecord.dwActionDataSize = 4;
+    const std::uint32_t dwValue = 0;
+    HOTKEY_RECORD* lpNew = AddNewObjectToFile(&stRecord, &dwValue);
+    ASSERT_NE(lpNew, nullptr);
+    ASSERT_EQ(ShowNewRecordInListView(lpNew), 1);
+  }));
+  ASSERT_EQ(m_program.ItemCount(), 2);
+  EXPECT_EQ(m_program.ItemText(1, 0), "Made now");
+  EXPECT_EQ(m_program.ItemParam(1), 4);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut"));
+  EXPECT_EQ(m_program.ItemCount(), 4);
+  EXPECT_EQ(m_program.StatusText(0), "4 of 5 shortcuts");
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  ASSERT_EQ(m_program.ItemCount(), 5);
+  // Still the selection, once it is shown again.
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(m_program.ItemParam(static_cast<int>(
+                SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))),
+            4);
+}
+
 }  // namespace
 }  // namespace settings_test
