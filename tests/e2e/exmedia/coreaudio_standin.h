@@ -192,11 +192,11 @@ class StandInEnumerator final : public Counted<IMMDeviceEnumerator> {
 inline StandInEnumerator* g_lpEnumerator = nullptr;
 inline HRESULT g_hrApartmentAtCreation = S_OK;
 inline APTTYPE g_aptAtCreation = APTTYPE_CURRENT;
+inline APTTYPEQUALIFIER g_qualifierAtCreation = APTTYPEQUALIFIER_NONE;
 
 // The platform table's entry: hands out the stand-in.
 inline HRESULT CreateStandInEnumerator(IMMDeviceEnumerator** ppEnumerator) {
-  APTTYPEQUALIFIER qualifier{};
-  g_hrApartmentAtCreation = CoGetApartmentType(&g_aptAtCreation, &qualifier);
+  g_hrApartmentAtCreation = CoGetApartmentType(&g_aptAtCreation, &g_qualifierAtCreation);
   g_calls.Add("enumerator");
   *ppEnumerator = nullptr;
   if (g_lpEnumerator == nullptr) return REGDB_E_CLASSNOTREG;

@@ -28,20 +28,21 @@ DWORD Invoke(DWORD(WINAPI* operation)(LPVOID), std::uint32_t value) {
 }
 
 // The operation on a thread of its own, as the executor runs it; and whether COM is still
-// entered on that thread once the operation has returned.
+// entered on that thread once the operation has returned: a thread still in the
+// multithreaded apartment cannot enter a single-threaded one (another thread of the process
+// may keep the multithreaded apartment itself alive, so its mere presence says nothing).
 struct ThreadRun {
   DWORD (WINAPI* operation)(LPVOID);
   std::uint32_t block[8];
   DWORD dwResult;
-  HRESULT hrApartmentAfter;
+  HRESULT hrEnterAfter;
 };
 
 DWORD WINAPI ThreadRun_Main(LPVOID lpParameter) {
   auto* lpRun = static_cast<ThreadRun*>(lpParameter);
   lpRun->dwResult = lpRun->operation(lpRun->block);
-  APTTYPE type{};
-  APTTYPEQUALIFIER qualifier{};
-  lpRun->hrApartmentAfter = CoGetApartmentType(&type, &qualifier);
+  lpRun->hrEnterAfter = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (SUCCEEDED(lpRun->hrEnterAfter)) CoUninitialize();
   return 0;
 }
 
@@ -204,8 +205,9 @@ TEST_F(CoreAudio, ComIsEnteredAndLeftOnTheOperationsOwnThread) {
     // The stand-in was asked for on a thread that had entered the multithreaded apartment...
     EXPECT_EQ(coreaudio_test::g_hrApartmentAtCreation, S_OK);
     EXPECT_EQ(coreaudio_test::g_aptAtCreation, APTTYPE_MTA);
+    EXPECT_NE(coreaudio_test::g_qualifierAtCreation, APTTYPEQUALIFIER_IMPLICIT_MTA);
     // ... which the thread has left again when the operation returns.
-    EXPECT_EQ(run.hrApartmentAfter, CO_E_NOTINITIALIZED);
+    EXPECT_EQ(run.hrEnterAfter, S_OK);
     EXPECT_TRUE(AllReleased());
   }
 }

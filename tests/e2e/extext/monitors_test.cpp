@@ -6,7 +6,7 @@
 // The stand-in desks: "P" the primary monitor with the taskbar at the bottom, "L" left of it
 // at negative coordinates, twice its size, with a taskbar at the top, and "R" right of it,
 // half its size, with a taskbar at the left. They are listed to the executor in the order
-// P, R, L, not in their order on the desk.
+// P, L, R, which is not their order on the desk, nor that order turned round.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -173,7 +173,7 @@ class Monitors : public ::testing::Test {
 // Every position on every monitor: against the four edges of the window's own monitor's work
 // area, clear of its taskbar, also at negative coordinates.
 TEST_F(Monitors, DockingGoesAgainstTheWorkAreaOfTheWindowsOwnMonitor) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   constexpr LONG cx = 200, cy = 150;
   const char* positions[8] = {"Top - Left", "Top - Right", "Bottom - Left", "Bottom - Right",
                               "Left",       "Right",       "Top",           "Bottom"};
@@ -212,7 +212,7 @@ TEST_F(Monitors, DockingOnOneMonitorWithTheTaskbarAtTheBottomIsWhatItAlwaysWas) 
 }
 
 TEST_F(Monitors, AWindowAcrossTwoMonitorsDocksOnTheOneThatHoldsMostOfIt) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   // 150 of its 200 pixels lie on L.
   HWND hwnd = Target(At(-150, 300, 200, 100));
   ASSERT_NE(hwnd, nullptr);
@@ -229,7 +229,7 @@ TEST_F(Monitors, AWindowAcrossTwoMonitorsDocksOnTheOneThatHoldsMostOfIt) {
 // Around the desk from left to right and back: each step keeps the window's place and size in
 // proportion to the two work areas (L is twice P, R half of P), wrapping round at the ends.
 TEST_F(Monitors, NextAndPreviousStepThroughTheMonitorsFromLeftToRightAndWrapRound) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   const RECT onP = At(100, 200, 400, 300);
   const RECT onR = At(1064 + 50, 100 + 100, 200, 150);
   const RECT onL = At(-2048 + 200, -120 + 400, 800, 600);
@@ -277,7 +277,7 @@ TEST_F(Monitors, WithOneMonitorNothingMoves) {
 }
 
 TEST_F(Monitors, CommandsTwoAndThreeDoNothing) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   const RECT rc = At(100, 200, 400, 300);
   HWND hwnd = Target(rc);
   ASSERT_NE(hwnd, nullptr);
@@ -293,7 +293,7 @@ TEST_F(Monitors, CommandsTwoAndThreeDoNothing) {
 // A window that hangs over the edge of its work area, or would be larger than the new one,
 // ends inside the new work area.
 TEST_F(Monitors, TheMovedWindowIsKeptInsideTheNewWorkArea) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   HWND hwnd = Target(At(-300, 1200, 600, 400));  // mostly on L, hanging 264 pixels below it
   ASSERT_NE(hwnd, nullptr);
   // L to P halves it: 300x200 at (874, 660), pushed up and left to end at P's work area edges.
@@ -308,7 +308,7 @@ TEST_F(Monitors, TheMovedWindowIsKeptInsideTheNewWorkArea) {
 
 // A dialog box is laid out for its size: it keeps it, and its place follows the proportion.
 TEST_F(Monitors, AWindowThatCannotBeSizedKeepsItsSize) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   HWND hwnd = Target(At(100, 200, 300, 150), false);
   ASSERT_NE(hwnd, nullptr);
   EXPECT_EQ(Invoke(MoveWindowToMonitor_Execute, kPreviousMonitor), 1u);  // P to L: twice the distances
@@ -321,7 +321,7 @@ TEST_F(Monitors, AWindowThatCannotBeSizedKeepsItsSize) {
 // is maximized again. (Wine maximizes it on its own one monitor; the restored rectangle and
 // the state tell what was done.)
 TEST_F(Monitors, AMaximizedWindowIsMaximizedAgainOnTheOtherMonitor) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   HWND hwnd = Target(At(100, 200, 400, 300));
   ASSERT_NE(hwnd, nullptr);
   ShowWindow(hwnd, SW_MAXIMIZE);
@@ -334,7 +334,7 @@ TEST_F(Monitors, AMaximizedWindowIsMaximizedAgainOnTheOtherMonitor) {
 }
 
 TEST_F(Monitors, MinimizedWindowsTheDesktopAndTheTaskbarStayWhereTheyAre) {
-  gs_monitors = {kPrimary, kRight, kLeft};
+  gs_monitors = {kPrimary, kLeft, kRight};
   HWND hwnd = Target(At(100, 200, 400, 300));
   ASSERT_NE(hwnd, nullptr);
   ShowWindow(hwnd, SW_MINIMIZE);
