@@ -107,7 +107,8 @@ TEST_F(PeersTest, UncheckingAShortcutMakesTheExecutorLetGoOfItsHotKey) {
   ASSERT_NE(hExecutor, nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
 
-  // A real click on the box: the executor reloads once the click has been handled.
+  // A real click on the box: the executor reloads once the click has been handled, and then
+  // holds the other key only.
   m_program.SetItemChecked(0, false);
   // The reload is posted: the list does not wait for the executor. Once the file holds the
   // change and the executor has handled what waits in its queue (WM_EXECUTORSYNC), it holds
