@@ -57,6 +57,8 @@ void StopTrayRetry(HWND hWnd) noexcept {
 
 const char* CurrentTrayTip() noexcept;
 void ShowPendingBalloon(HWND hWnd) noexcept;
+// The tip last given to the shell (empty while it shows no icon of ours).
+char gs_szShownTip[64] = {};
 
 // One attempt to put the icon into the notification area: true when it is there now.
 bool TryAddTrayIcon(HWND hWnd, bool* lpbNoTray) noexcept {
@@ -74,6 +76,7 @@ bool TryAddTrayIcon(HWND hWnd, bool* lpbNoTray) noexcept {
   (void)SafeCopy(nid.szTip, 64, CurrentTrayTip());
   // The shell keeps its own copy of the icon; ours goes when this function returns.
   const TrayAnswer answer = CallShellNotifyIcon(NIM_ADD, &nid);
+  if (answer == TrayAnswer::Done) (void)SafeCopy(gs_szShownTip, nid.szTip);
   *lpbNoTray = answer == TrayAnswer::NoTray;
   if (answer != TrayAnswer::Refused) return answer == TrayAnswer::Done;
   // The shell also refuses an icon it already shows; then there is nothing to retry.
@@ -128,14 +131,18 @@ void ShowPendingBalloon(HWND hWnd) noexcept {
 }  // namespace
 
 void UpdateTrayTip(HWND hWnd) noexcept {
+  // The states change with every reload; the shell hears of the tip only when it changes.
+  const char* lpszTip = CurrentTrayTip();
+  if (std::strcmp(gs_szShownTip, lpszTip) == 0) return;
   NOTIFYICONDATAA nid{};
   nid.cbSize = kNotifyIconDataSize;
   nid.hWnd = hWnd;
   nid.uID = 0;
   nid.uFlags = NIF_TIP;
-  (void)SafeCopy(nid.szTip, 64, CurrentTrayTip());
-  // Fails harmlessly when the icon is hidden; AddTrayIcon takes the same tip later.
+  (void)SafeCopy(nid.szTip, 64, lpszTip);
+  // Fails harmlessly when the icon is hidden; AddTrayIcon takes the tip of that moment.
   (void)CallShellNotifyIcon(NIM_MODIFY, &nid);
+  (void)SafeCopy(gs_szShownTip, lpszTip);
 }
 
 
@@ -178,6 +185,7 @@ void RetryTrayIcon(HWND hWnd) noexcept {
 
 void DeleteTrayIcon(HWND hWnd) noexcept {
   StopTrayRetry(hWnd);
+  gs_szShownTip[0] = '\0';
   NOTIFYICONDATAA nid{};
   nid.cbSize = kNotifyIconDataSize;
   nid.hWnd = hWnd;

@@ -45,6 +45,10 @@
 #define IDC_FEEDBACK 231
 #define IDC_ABOUT 232
 #define IDC_VIEWSBUTTON 233
+// The Status column's sort, and the selection of the shortcuts that do not work (the
+// executor's balloon starts the program with " -notworking"; a second start sends it).
+#define IDC_SORTBYSTATUS 300
+#define IDC_SHOWNOTWORKING 301
 // The search box: the command of Ctrl+F and F3, and the box itself.
 #define IDC_FINDSHORTCUT 290
 #define IDC_SEARCHBOX 291

@@ -16,6 +16,7 @@ struct HOTKEY_RECORD;
 void ListColumn_Name(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t cbText);
 void ListColumn_Keys(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t cbText);
 void ListColumn_Action(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t cbText);
+void ListColumn_Status(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t cbText);
 
 struct ListColumn {
   const char* lpszTitle;
@@ -23,12 +24,15 @@ struct ListColumn {
   DWORD SETTINGS::*pOrder;
   UINT uSortCommand;
   void (*pfnText)(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t cbText);
+  // Whether the search looks at it: the executor's status changes without the record.
+  bool bSearched;
 };
 
 inline constexpr ListColumn kListColumns[] = {
-    {"Shortcut", &SETTINGS::ColumnShortcutWidth, &SETTINGS::Column0, IDC_SORTBYNAME, ListColumn_Name},
-    {"Keys", &SETTINGS::ColumnKeysWidth, &SETTINGS::Column1, IDC_SORTBYKEYS, ListColumn_Keys},
-    {"Action", &SETTINGS::ColumnActionWidth, &SETTINGS::Column2, IDC_SORTBYACTION, ListColumn_Action},
+    {"Shortcut", &SETTINGS::ColumnShortcutWidth, &SETTINGS::Column0, IDC_SORTBYNAME, ListColumn_Name, true},
+    {"Keys", &SETTINGS::ColumnKeysWidth, &SETTINGS::Column1, IDC_SORTBYKEYS, ListColumn_Keys, true},
+    {"Action", &SETTINGS::ColumnActionWidth, &SETTINGS::Column2, IDC_SORTBYACTION, ListColumn_Action, true},
+    {"Status", &SETTINGS::ColumnStatusWidth, &SETTINGS::Column3, IDC_SORTBYSTATUS, ListColumn_Status, false},
 };
 inline constexpr int kListColumnCount = static_cast<int>(std::size(kListColumns));
 
@@ -39,4 +43,5 @@ constexpr int ListColumnOfSort(UINT uSortCommand) {
   }
   return -1;
 }
-static_assert(ListColumnOfSort(IDC_SORTBYACTION) == 2 && ListColumnOfSort(IDC_UNSORTED) == -1);
+static_assert(ListColumnOfSort(IDC_SORTBYACTION) == 2 && ListColumnOfSort(IDC_SORTBYSTATUS) == 3 &&
+              ListColumnOfSort(IDC_UNSORTED) == -1);

@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "actions/objects.h"
+#include "settings/exstate.h"
 #include "settings/listview_columns.h"
 #include "settings/listview_images.h"
 #include "settings/settings.h"
@@ -66,6 +67,7 @@ void MakeSearchText(DWORD dwRecord) {
   if (!lpRecord) return;
   char szText[kTextSize];
   for (const ListColumn& stColumn : kListColumns) {
+    if (!stColumn.bSearched) continue;
     szText[0] = '\0';
     stColumn.pfnText(lpRecord, szText, sizeof(szText));
     search.append(szText);
@@ -97,6 +99,9 @@ void ListColumn_Keys(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t 
 void ListColumn_Action(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t cbText) {
   lpszText[0] = '\0';
   GetActionText(lpRecord, lpszText, cbText);
+}
+void ListColumn_Status(const HOTKEY_RECORD* lpRecord, LPSTR lpszText, std::size_t cbText) {
+  ShortcutStatusText(ListModel_NumberOf(lpRecord), lpszText, cbText);
 }
 
 void ListModel_Load() {
@@ -142,6 +147,14 @@ HOTKEY_RECORD* ListModel_Record(DWORD dwRecord) {
   auto* lpRecord = reinterpret_cast<HOTKEY_RECORD*>(g_lpDataFile + dwOffset);
   if (lpRecord->dwActionDataSize > dwEnd - dwOffset - sizeof(HOTKEY_RECORD)) return nullptr;
   return lpRecord;
+}
+
+DWORD ListModel_NumberOf(const HOTKEY_RECORD* lpRecord) {
+  if (!lpRecord || !g_lpDataFile) return kNoRecord;
+  // The places grow with the number.
+  const DWORD dwOffset = OffsetOf(lpRecord);
+  const auto it = std::lower_bound(gs_offsets.begin(), gs_offsets.end(), dwOffset);
+  return it != gs_offsets.end() && *it == dwOffset ? static_cast<DWORD>(it - gs_offsets.begin()) : kNoRecord;
 }
 
 int ListModel_Image(DWORD dwRecord) { return dwRecord < gs_images.size() ? gs_images[dwRecord] : -1; }

@@ -25,6 +25,8 @@ void ListModel_Clear();
 [[nodiscard]] DWORD ListModel_RecordCount();
 // The record by number, checked against the file as it is now; null when there is none.
 [[nodiscard]] HOTKEY_RECORD* ListModel_Record(DWORD dwRecord);
+// The number of the record at this place of the mapped file, or kNoRecord.
+[[nodiscard]] DWORD ListModel_NumberOf(const HOTKEY_RECORD* lpRecord);
 [[nodiscard]] int ListModel_Image(DWORD dwRecord);
 void ListModel_SetImage(DWORD dwRecord, int iImage);
 

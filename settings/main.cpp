@@ -5,12 +5,16 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <string_view>
+#include <vector>
+
 #include "actions/objects.h"
 #include "executor/protocol.h"
 #include "actions/tools_handle.h"
 #include "actions/tools_library.h"
 #include "settings/psheet.h"
 #include "actions/pages.h"
+#include "settings/exstate.h"
 #include "settings/help.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
@@ -34,10 +38,24 @@ int gs_iLastStatusbarTop = 0;
 bool gs_bComInitialized = false;
 bool gs_bSearchBoxHadFocus = false;
 
-bool EndsWithUninstallSwitch(LPCSTR lpszCmdLine) {
+bool EndsWithSwitch(LPCSTR lpszCmdLine, std::string_view switchText) {
   const std::size_t cch = lpszCmdLine ? strlen(lpszCmdLine) : 0;
-  return cch >= 3 && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, lpszCmdLine + cch - 3, 3, " -u", 3) ==
-                         CSTR_EQUAL;
+  const int cchSwitch = static_cast<int>(switchText.size());
+  return cch >= switchText.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, lpszCmdLine + cch - switchText.size(), cchSwitch,
+                        switchText.data(), cchSwitch) == CSTR_EQUAL;
+}
+
+bool EndsWithUninstallSwitch(LPCSTR lpszCmdLine) { return EndsWithSwitch(lpszCmdLine, " -u"); }
+
+// The switch the executor starts the program with from its balloon.
+constexpr char kShowNotWorkingSwitch[] = " -notworking";
+
+// The shortcuts that should work and do not become the selection, the first in view.
+void SelectNotWorkingShortcuts() {
+  ExecutorStates_Refresh();
+  const std::vector<DWORD> records = NotWorkingShortcuts();
+  if (!records.empty()) RefreshListView(records.data(), records.size());
 }
 
 // Closes a running settings program: its modal dialog first, then its window; a program
@@ -423,7 +441,9 @@ int ProcessMainWindowCommands(UINT uId) {
     case IDC_SORTBYNAME:
     case IDC_SORTBYKEYS:
     case IDC_SORTBYACTION:
-    case IDC_UNSORTED: SetListViewSort(uId); return 1;
+    case IDC_UNSORTED:
+    case IDC_SORTBYSTATUS: SetListViewSort(uId); return 1;
+    case IDC_SHOWNOTWORKING: SelectNotWorkingShortcuts(); return 1;
     case IDC_SHOWENABLEDFIRST: ToggleShowEnabledFirst(); return 1;
     case IDC_REVERSESORT: ToggleReverseSort(); return 1;
     case IDC_REFRESH: ResortListViewItems(); return 1;
@@ -520,11 +540,18 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
     case WM_APP_NOTIFYEXECUTOR: NotifyExecutorOfAppliedPages(); return 0;
-    default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    default:
+      // The executor's news about the shortcuts' states (a registered message: no case label).
+      if (uMsg == ExecutorStates_Message() && uMsg != 0) {
+        ExecutorStates_Refresh();
+        return 0;
+      }
+      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
 }
 
 int UnInitializeProgram() {
+  ExecutorStates_Stop();
   UninitializeHelp();
   if (gs_bComInitialized) CoUninitialize();
   gs_bComInitialized = false;
@@ -540,7 +567,10 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
     if (hRunning) CloseRunningInstance(hRunning);
     return 0;
   }
+  // The executor's balloon about shortcuts that do not work: they are selected.
+  const bool bShowNotWorking = EndsWithSwitch(lpszCmdLine, kShowNotWorkingSwitch);
   if (hRunning) {
+    if (bShowNotWorking) PostMessageA(hRunning, WM_COMMAND, IDC_SHOWNOTWORKING, 0);
     ActivateRunningInstance(hRunning);
     return 0;
   }
@@ -573,6 +603,8 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   // An earlier run that ended while its Keys page held the executor's keys back (a crash, an
   // update's -u) leaves them free no longer.
   ResumeExecutorHotKeys();
+  ExecutorStates_Start();
+  if (bShowNotWorking) SelectNotWorkingShortcuts();
   HACCEL hAccel = LoadAcceleratorsA(g_hInstance, MAKEINTRESOURCEA(IDA_MAINACCEL));
   ShowWindow(g_hMainWindow, static_cast<int>(g_stSettings.IsMaximized));
   UpdateWindow(g_hMainWindow);

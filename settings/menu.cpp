@@ -75,7 +75,9 @@ int CheckViewMenuItem(HMENU hMenu) {
 }
 
 int CheckSortMenuItem(HMENU hMenu) {
-  if (hMenu) CheckRadioGroup(hMenu, IDC_SORTBYNAME, IDC_UNSORTED, g_stSettings.SortMode);
+  if (!hMenu) return 1;
+  CheckRadioGroup(hMenu, IDC_SORTBYNAME, IDC_UNSORTED, g_stSettings.SortMode);
+  CheckRadioGroup(hMenu, IDC_SORTBYSTATUS, IDC_SORTBYSTATUS, g_stSettings.SortMode);
   return 1;
 }
 

@@ -55,16 +55,21 @@ constexpr std::array<ModeSetting, 2> kModeSettings = {{
 }};
 static_assert(IDC_VIEWDETAILS == IDC_VIEWLARGEICONS + 3 && IDC_UNSORTED == IDC_SORTBYNAME + 3);
 
-constexpr std::array<DwordSetting, 2> kWidthSettings = {{
+constexpr std::array<DwordSetting, 3> kWidthSettings = {{
     {"ColumnKeysWidth", &SETTINGS::ColumnKeysWidth, 130},
     {"ColumnActionWidth", &SETTINGS::ColumnActionWidth, 160},
+    {"ColumnStatusWidth", &SETTINGS::ColumnStatusWidth, 150},
 }};
 
-constexpr std::array<DwordSetting, 3> kColumnOrder = {{
+constexpr std::array<DwordSetting, 4> kColumnOrder = {{
     {"Column0", &SETTINGS::Column0, 0},
     {"Column1", &SETTINGS::Column1, 1},
     {"Column2", &SETTINGS::Column2, 2},
+    {"Column3", &SETTINGS::Column3, 3},
 }};
+
+// "by Status" came after the four sorts of the first version: it is stored as 4.
+constexpr DWORD kStoredSortByStatus = 4;
 
 void ReadDwordSetting(const DwordSetting& stRow) {
   DWORD dwValue = 0;
@@ -88,14 +93,21 @@ void ReadBackgroundImage() {
 }
 
 void ReadColumnOrder() {
-  DWORD arrOrder[3] = {};
+  DWORD arrOrder[kColumnOrder.size()] = {};
   bool bAll = true;
   for (std::size_t i = 0; i < kColumnOrder.size(); ++i) bAll = GetRegDWORDValue(kColumnOrder[i].lpszName, &arrOrder[i]) && bAll;
-  // An order that is not a permutation of the three columns would leave the list without
-  // one of them; it is treated like a missing one.
-  bool arrSeen[3] = {};
+  // Settings of the version before the Status column: their order of three, Status last.
+  DWORD dwLast = 0;
+  if (!bAll && !GetRegDWORDValue(kColumnOrder.back().lpszName, &dwLast)) {
+    bAll = true;
+    for (std::size_t i = 0; i + 1 < kColumnOrder.size(); ++i) bAll = GetRegDWORDValue(kColumnOrder[i].lpszName, &arrOrder[i]) && bAll;
+    arrOrder[kColumnOrder.size() - 1] = kColumnOrder.size() - 1;
+  }
+  // An order that is not a permutation of the columns would leave the list without one of
+  // them; it is treated like a missing one.
+  bool arrSeen[kColumnOrder.size()] = {};
   for (DWORD dwColumn : arrOrder) {
-    if (dwColumn > 2 || arrSeen[dwColumn]) {
+    if (dwColumn >= kColumnOrder.size() || arrSeen[dwColumn]) {
       bAll = false;
       break;
     }
@@ -117,8 +129,10 @@ int LoadSettings() {
   g_stSettings.IsMaximized = g_stSettings.IsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
   for (const ModeSetting& stRow : kModeSettings) {
     DWORD dwValue = 0;
+    const bool bByStatus = stRow.pMember == &SETTINGS::SortMode && GetRegDWORDValue(stRow.lpszName, &dwValue) &&
+                           dwValue == kStoredSortByStatus;
     if (!GetRegDWORDValue(stRow.lpszName, &dwValue) || dwValue > 3) dwValue = stRow.dwDefault;
-    g_stSettings.*stRow.pMember = stRow.dwFirstCommand + dwValue;
+    g_stSettings.*stRow.pMember = bByStatus ? IDC_SORTBYSTATUS : stRow.dwFirstCommand + dwValue;
   }
   for (const DwordSetting& stRow : kWidthSettings) ReadDwordSetting(stRow);
   ReadColumnOrder();
@@ -147,14 +161,7 @@ int LoadSettings() {
 }
 
 int SaveSettings() {
-  if (g_ComCtl32Version >= kVersion470 && g_hListView) {
-    int arrOrder[3] = {0, 1, 2};
-    if (SendMessageA(g_hListView, LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder))) {
-      g_stSettings.Column0 = static_cast<DWORD>(arrOrder[0]);
-      g_stSettings.Column1 = static_cast<DWORD>(arrOrder[1]);
-      g_stSettings.Column2 = static_cast<DWORD>(arrOrder[2]);
-    }
-  }
+  if (g_ComCtl32Version >= kVersion470 && g_hListView) ReadListViewColumnOrder();
   const auto Dword = [](LPCSTR lpszName, DWORD dwValue) { return SETTING_VALUE{lpszName, REG_DWORD, dwValue, nullptr, 0}; };
   // "IsTrayIconVisible" is written only when the user switches it. Tavrin.ini gets all of
   // them in one write.
@@ -169,7 +176,8 @@ int SaveSettings() {
       Dword("IsToolbarLargeIcons", g_stSettings.IsToolbarLargeIcons),
       Dword("IsStatusbarVisible", g_stSettings.IsStatusbarVisible),
       Dword("ViewMode", g_stSettings.ViewMode - IDC_VIEWLARGEICONS),
-      Dword("SortMode", g_stSettings.SortMode - IDC_SORTBYNAME),
+      Dword("SortMode", g_stSettings.SortMode == IDC_SORTBYSTATUS ? kStoredSortByStatus
+                                                                   : g_stSettings.SortMode - IDC_SORTBYNAME),
       Dword("IsEnabledFirst", g_stSettings.IsEnabledFirst),
       Dword("IsReverseSort", g_stSettings.IsReverseSort),
       Dword("IsBackgroundImageVisible", g_stSettings.IsBackgroundImageVisible),
@@ -182,6 +190,8 @@ int SaveSettings() {
       Dword("Column0", g_stSettings.Column0),
       Dword("Column1", g_stSettings.Column1),
       Dword("Column2", g_stSettings.Column2),
+      Dword("ColumnStatusWidth", g_stSettings.ColumnStatusWidth),
+      Dword("Column3", g_stSettings.Column3),
   };
   (void)WriteSettings(arrValues, std::size(arrValues));
   return 1;

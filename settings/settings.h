@@ -39,7 +39,7 @@ struct SETTINGS {
   DWORD IsStatusbarVisible;
   DWORD IsTrayIconVisible;
   DWORD ViewMode;  // in memory the view command, 211 to 214
-  DWORD SortMode;  // in memory the sort command, 215 to 218
+  DWORD SortMode;  // in memory the sort command, 215 to 218 or IDC_SORTBYSTATUS
   DWORD IsEnabledFirst;
   DWORD IsReverseSort;
   DWORD IsBackgroundImageVisible;
@@ -50,6 +50,8 @@ struct SETTINGS {
   DWORD Column0;
   DWORD Column1;
   DWORD Column2;
+  DWORD ColumnStatusWidth;
+  DWORD Column3;
 };
 
 extern HINSTANCE g_hInstance;

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "actions/objects.h"
+#include "executor/protocol.h"
+#include "settings/exstate.h"
 #include "settings/settings.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
@@ -30,7 +32,8 @@ void GetMenuHintText(UINT uId, LPSTR lpszBuffer, std::size_t cbBuffer) {
   if (uId == IDC_TOOLBARVISIBLE && !g_stSettings.IsToolbarVisible) uString = IDS_HINT_SHOWTOOLBAR;
   // Every command's hint is the string with its id; pop-up titles, separators and the
   // values at menu entry have none.
-  const bool bCommand = uId >= IDC_NEWSHORTCUT && uId <= IDC_VIEWSBUTTON && uId != IDC_BACKGROUNDSEPARATOR;
+  const bool bCommand =
+      (uId >= IDC_NEWSHORTCUT && uId <= IDC_VIEWSBUTTON && uId != IDC_BACKGROUNDSEPARATOR) || uId == IDC_SORTBYSTATUS;
   if (!bCommand ||
       LoadStringA(g_hInstance, uString, lpszBuffer, static_cast<int>(cbBuffer)) <= 0) {
     if (LoadStringA(g_hInstance, IDS_HINT_MENUMODE, lpszBuffer, static_cast<int>(cbBuffer)) <= 0) {
@@ -67,9 +70,17 @@ void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart)
       SafeCopy(lpszPart0, cbPart, "Keys: ");
       std::size_t cch = strlen(lpszPart0);
       GetHotKeysString(lpRecord, lpszPart0 + cch, cbPart - cch);
-      SafeCopy(lpszPart1, cbPart, "Action: ");
-      cch = strlen(lpszPart1);
-      GetActionText(lpRecord, lpszPart1 + cch, cbPart - cch);
+      // A shortcut that is not active says why instead of its action.
+      const std::uint8_t bStatus = ShortcutStatusOf(dwRecord);
+      if (bStatus != kStatusActive && bStatus != kStatusUnknown) {
+        SafeCopy(lpszPart1, cbPart, "Status: ");
+        cch = strlen(lpszPart1);
+        ShortcutStatusText(dwRecord, lpszPart1 + cch, cbPart - cch);
+      } else {
+        SafeCopy(lpszPart1, cbPart, "Action: ");
+        cch = strlen(lpszPart1);
+        GetActionText(lpRecord, lpszPart1 + cch, cbPart - cch);
+      }
     }
     return;
   }

@@ -5,8 +5,11 @@
 //       file of [records] records with the pressed key on the last one, against a window that
 //       starts a thread straight from WM_HOTKEY; and the record lookup alone, next to a walk
 //       of the file from its start (how a press found its record before the index);
-//   (b) a reload of a 10,000-record file against a loop that reads the file and registers
-//       the same hot keys;
+//   (b) a reload of a 10,000-record file: after one record's keys changed (the settings
+//       program's usual case) and with nothing changed, against the bare program, a loop that
+//       unregisters and registers every hot key again (how a reload worked before), and
+//       against the least a reload after one change needs (read the file, walk it, register
+//       the one key), with the registration calls each one made;
 //   (c) the memory of the real tavrexec.exe holding 10,000 shortcuts, against it holding none.
 // (a) and (b) run the executor's own dispatch code (the tavrexec_core library) in this
 // process, on a window of the benchmark's own, with a recording operation in the table.
@@ -287,14 +290,19 @@ int main(int argc, char** argv) {
   }
   UnregisterHotKey(g_hExecutorWindow, kBareId);
 
-  // The lookup alone: the dispatch of a press whose keys do not match (it finds the record
-  // and stops), against a walk from the start to the last record.
+  // The lookup alone: from the pressed combination to its record, against a walk from the
+  // start to the last record.
   std::vector<double> lookup, walk;
   const auto lastId = static_cast<std::uint32_t>(records - 1);
+  const UINT uBenchId = HotKeyIdOf(kMods, kBenchKey);
   for (int run = 0; run < 9; ++run) {
     constexpr int kLookups = 2000;
     LONGLONG t0 = Now();
-    for (int i = 0; i < kLookups; ++i) ExecuteHotKey(lastId, MAKELPARAM(kMods, kBareKey));
+    volatile DWORD dwFound = 0;
+    for (int i = 0; i < kLookups; ++i) {
+      RecordView view{};
+      if (FindHeldRecord(RegisteredHolder(uBenchId), &view)) dwFound = dwFound + view.dwNumber;
+    }
     lookup.push_back(Microseconds(Now() - t0) / kLookups);
     t0 = Now();
     volatile std::size_t sink = 0;
@@ -313,12 +321,53 @@ int main(int argc, char** argv) {
   (void)SafeCopy(g_szDataFilePath, bigFile);
   // Each timed reload starts from a held file with its keys registered; the two programs take
   // turns, so that neither meets the other's keys and drift falls on both alike.
-  std::vector<double> execReload, bareReload;
+  std::vector<double> execReload, execChanged, bareReload, leastChanged;
+  DWORD dwSameCalls = 0, dwChangedCalls = 0;
+  // One record's keys changed: record 5 gets a combination no record has (the file's keys
+  // are 0x30 and up), and back.
+  std::vector<std::uint8_t> changed = big;
+  {
+    HOTKEY_RECORD r;
+    const std::size_t cbRecord = (big.size() - sizeof(DATAFILE_HEADER)) / static_cast<std::size_t>(records);
+    const std::size_t at = sizeof(DATAFILE_HEADER) + 5 * cbRecord;
+    std::memcpy(&r, changed.data() + at, sizeof r);
+    r.uModifiers = kMods;
+    r.uVirtualKey = VK_INSERT;
+    std::memcpy(changed.data() + at, &r, sizeof r);
+  }
   BareHolder bareHolder;
   for (int i = 0; i < 15; ++i) {
+    WriteAll(bigFile.c_str(), big);
     LoadHotKeys();
+    DWORD dwBefore = g_stExecutorCounters.dwRegistrations + g_stExecutorCounters.dwUnregistrations;
     execReload.push_back(TimeRuns(1, [] { ReloadRequest(); })[0]);
+    dwSameCalls = g_stExecutorCounters.dwRegistrations + g_stExecutorCounters.dwUnregistrations - dwBefore;
+    WriteAll(bigFile.c_str(), changed);
+    dwBefore = g_stExecutorCounters.dwRegistrations + g_stExecutorCounters.dwUnregistrations;
+    execChanged.push_back(TimeRuns(1, [] { ReloadRequest(); })[0]);
+    dwChangedCalls = g_stExecutorCounters.dwRegistrations + g_stExecutorCounters.dwUnregistrations - dwBefore;
     UnloadHotKeys();
+    // The least a reload after that change needs: the file read and walked, the one key.
+    leastChanged.push_back(TimeRuns(1, [&] {
+      BareHolder reader;
+      HANDLE h = CreateFileA(bigFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      const DWORD size = GetFileSize(h, nullptr);
+      reader.bytes.resize(size);
+      DWORD read = 0;
+      ReadFile(h, reader.bytes.data(), size, &read, nullptr);
+      CloseHandle(h);
+      std::size_t offset = sizeof(DATAFILE_HEADER);
+      volatile std::uint32_t sink = 0;
+      for (int k = 0; k < records; ++k) {
+        HOTKEY_RECORD r;
+        std::memcpy(&r, reader.bytes.data() + offset, sizeof r);
+        sink = sink + r.uModifiers + r.uVirtualKey + r.bEnabled;
+        offset += sizeof r + r.dwActionDataSize;
+      }
+      RegisterHotKey(g_hExecutorWindow, 0x6000, kMods, VK_INSERT);
+    })[0]);
+    UnregisterHotKey(g_hExecutorWindow, 0x6000);
+    WriteAll(bigFile.c_str(), big);
     bareHolder.Reload(g_hExecutorWindow, bigFile.c_str());
     bareReload.push_back(TimeRuns(1, [&] { bareHolder.Reload(g_hExecutorWindow, bigFile.c_str()); })[0]);
     for (std::uint32_t k = 0; k < bareHolder.count; ++k) UnregisterHotKey(g_hExecutorWindow, static_cast<int>(k));
@@ -353,8 +402,16 @@ int main(int argc, char** argv) {
   std::printf("    record lookup (us)       %10.3f  walk from the start: %.1f (median of 9)   goal: constant, not growing with the file\n",
               Percentile(lookup, 0.5), Percentile(walk, 0.5));
   const double er = Percentile(execReload, 0.5), br = Percentile(bareReload, 0.5);
-  std::printf("(b) reload of %d records (median of 15, ms)\n", records);
-  std::printf("                             %10.2f  %10.2f  %8.2fx\n", er, br, er / br);
+  const double ec = Percentile(execChanged, 0.5), lc = Percentile(leastChanged, 0.5);
+  // The first line is the one the benchmark summary reads: the reload the settings program
+  // asks for after a change, against the bare program (every key unregistered and registered
+  // again, as a reload worked before).
+  std::printf("(b) reload of %d records (median of 15, ms)    ms   system calls   against the bare program\n", records);
+  std::printf("    one record's keys changed %10.2f  %10lu   %8.2fx\n", ec, static_cast<unsigned long>(dwChangedCalls), ec / br);
+  std::printf("    nothing changed           %10.2f  %10lu   %8.2fx\n", er, static_cast<unsigned long>(dwSameCalls), er / br);
+  std::printf("    bare program: every key   %10.2f  %10lu\n", br, static_cast<unsigned long>(2u * static_cast<unsigned>(records)));
+  std::printf("    least after one change    %10.2f  %10d   (read, walk, one key: the executor takes %.2fx of it)\n", lc, 1,
+              ec / lc);
   std::printf("(c) tavrexec.exe memory         %d shortcuts   none     difference\n", records);
   const auto kib = [](SIZE_T bytes) { return static_cast<long long>(bytes / 1024); };
   std::printf("    working set (KiB)        %10lld  %10lld  %10lld\n", kib(memFull.workingSet), kib(memEmpty.workingSet),

@@ -108,7 +108,7 @@ class HealthTest : public ExecutorTest {
 
 // The four shortcuts: one free, one on keys another program holds, one off, one with
 // the same keys as the first.
-TEST_F(HealthTest, EachShortcutsStateTheBalloonAndTheTipAndAFreedKeyIsTakenWithinTheRetry) {
+TEST_F(HealthTest, EachShortcutsStateTheBalloonAndTheTipAndAFreedKeyTaken) {
   StandInTray tray;
   ASSERT_TRUE(tray.Ok());
   HeldKey held(kCA, VK_F9);
@@ -135,9 +135,11 @@ TEST_F(HealthTest, EachShortcutsStateTheBalloonAndTheTipAndAFreedKeyIsTakenWithi
   EXPECT_EQ(balloon.infoFlags & 3u, static_cast<DWORD>(NIIF_WARNING));
   EXPECT_TRUE(e2e::WaitUntil([&] { return tray.LastTip() == "Tavrin - 2 not working"; })) << tray.LastTip();
 
-  // The other program lets go: the executor's next try, at most 30 seconds later, takes it.
+  // The other program lets go; the executor's next try (30 seconds later, or at once after a
+  // new taskbar: the list's test waits for the timer) takes it.
   held.Release();
-  ASSERT_TRUE(WaitForStatus(1, kActive, 35000));
+  ASSERT_TRUE(e2e::SendWithTimeout(hwnd, RegisterWindowMessageA("TaskbarCreated"), 0, 0));
+  ASSERT_TRUE(WaitForStatus(1, kActive));
   EXPECT_TRUE(IsTaken(kCA, VK_F9));
   EXPECT_TRUE(e2e::WaitUntil([&] { return tray.LastTip() == "Tavrin - 1 not working"; })) << tray.LastTip();
   // A key that starts working is no news.
