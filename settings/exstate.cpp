@@ -212,11 +212,12 @@ HICON MakeWarningOverlay(int cx) {
 
 UINT WarningOverlayOf(DWORD dwRecord) { return IsShortcutNotWorking(dwRecord) ? kWarningOverlay : 0; }
 
-}  // namespace
+// The overlay's image goes into the image lists when a shortcut first needs it.
+bool gs_bOverlayReady = false;
 
-void ExecutorStates_Start() {
-  gs_uMessage = RegisterWindowMessageA(kStatesChangedMessageName);
-  if (FindDataFilePath(gs_szDataFile) != DataFilePath::Found) gs_szDataFile[0] = '\0';
+void PrepareWarningOverlay() {
+  if (gs_bOverlayReady || !g_hListView) return;
+  gs_bOverlayReady = true;
   HICON hLarge = MakeWarningOverlay(32);
   HICON hSmall = MakeWarningOverlay(16);
   if (hLarge && hSmall && SetListViewOverlayImage(kWarningOverlay, hLarge, hSmall)) {
@@ -224,6 +225,13 @@ void ExecutorStates_Start() {
   }
   if (hLarge) DestroyIcon(hLarge);
   if (hSmall) DestroyIcon(hSmall);
+}
+
+}  // namespace
+
+void ExecutorStates_Start() {
+  gs_uMessage = RegisterWindowMessageA(kStatesChangedMessageName);
+  if (FindDataFilePath(gs_szDataFile) != DataFilePath::Found) gs_szDataFile[0] = '\0';
   ExecutorStates_Refresh();
   // The list was sorted before the states were known.
   if (g_stSettings.SortMode == IDC_SORTBYSTATUS) ResortListViewItems();
@@ -231,6 +239,8 @@ void ExecutorStates_Start() {
 
 void ExecutorStates_Stop() {
   StopWatchingExecutor();
+  SetListViewOverlayProvider(nullptr);
+  gs_bOverlayReady = false;
   CloseHeader();
   gs_states.clear();
   gs_bRunning = false;
@@ -269,6 +279,10 @@ void ExecutorStates_Refresh() {
   gs_bRunning = bRunning;
   gs_bPublishing = bPublishing;
   if (!g_hListView) return;
+  if (!gs_bOverlayReady &&
+      std::any_of(gs_states.begin(), gs_states.end(), [](const EXECUTOR_RECORD_STATE& s) { return IsNotWorkingStatus(s.bStatus); })) {
+    PrepareWarningOverlay();
+  }
   if (bAll || changed.size() > kItemRedrawLimit) {
     InvalidateRect(g_hListView, nullptr, TRUE);
   } else {

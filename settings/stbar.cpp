@@ -70,9 +70,10 @@ void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart)
       SafeCopy(lpszPart0, cbPart, "Keys: ");
       std::size_t cch = strlen(lpszPart0);
       GetHotKeysString(lpRecord, lpszPart0 + cch, cbPart - cch);
-      // A shortcut that is not active says why instead of its action.
+      // A shortcut that is not active says why instead of its action (with no executor
+      // running, the Status column says so for all of them alike).
       const std::uint8_t bStatus = ShortcutStatusOf(dwRecord);
-      if (bStatus != kStatusActive && bStatus != kStatusUnknown) {
+      if (bStatus != kStatusActive && bStatus != kStatusUnknown && bStatus != kStatusNotRunning) {
         SafeCopy(lpszPart1, cbPart, "Status: ");
         cch = strlen(lpszPart1);
         ShortcutStatusText(dwRecord, lpszPart1 + cch, cbPart - cch);

@@ -236,8 +236,16 @@ struct ClipboardSnapshot {
   std::vector<UINT> formats;                 // in enumeration order
   std::map<UINT, std::string> bytes;         // global memory formats: their bytes
   std::string bitmapPixels;                  // CF_BITMAP as 32-bit pixels
+  // The same formats with the same contents. Their order is left out: when another program
+  // asks for the formats while the paste puts them back (the test's own polling does), Wine
+  // makes up the text's and the picture's derived formats at once and lists them behind
+  // their source, where they otherwise come last.
   bool operator==(const ClipboardSnapshot& o) const {
-    return opened && o.opened && formats == o.formats && bytes == o.bytes && bitmapPixels == o.bitmapPixels;
+    std::vector<UINT> mine = formats;
+    std::vector<UINT> theirs = o.formats;
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    return opened && o.opened && mine == theirs && bytes == o.bytes && bitmapPixels == o.bitmapPixels;
   }
 };
 std::ostream& operator<<(std::ostream& out, const ClipboardSnapshot& s) {
@@ -439,6 +447,8 @@ TEST_F(Paste, AnExitDuringAPastePutsTheClipboardBackFirst) {
   EXPECT_TRUE(unload.WaitForExit());
   executorWindow_ = nullptr;
   EXPECT_EQ(before, ReadClipboard()) << "the user's clipboard is back";
+  // The clipboard's last owner has ended: the next test starts from a clipboard of its own.
+  FillClipboard(true);
 }
 
 // Presses the modifiers and the key, keeps the modifiers held until the paste is over, then

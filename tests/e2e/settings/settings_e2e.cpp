@@ -62,9 +62,9 @@ TEST_F(SettingsTest, ReadingRulesForOutOfRangeModesAndPartialColumnOrder) {
   EXPECT_EQ(g_stSettings.ViewMode, static_cast<DWORD>(IDC_VIEWDETAILS));
   EXPECT_EQ(GetWindowLongPtrA(m_program.List(), GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
   EXPECT_EQ(m_program.Order(), (std::vector<LPARAM>{1, 0, 3, 2}));  // by name
-  int arrOrder[3] = {};
-  SendMessageA(m_program.List(), LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
-  EXPECT_EQ(std::vector<int>(arrOrder, arrOrder + 3), (std::vector<int>{0, 1, 2}));
+  int arrOrder[4] = {};
+  SendMessageA(m_program.List(), LVM_GETCOLUMNORDERARRAY, 4, reinterpret_cast<LPARAM>(arrOrder));
+  EXPECT_EQ(std::vector<int>(arrOrder, arrOrder + 4), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_FALSE(IsWindowVisible(g_hStatusbar));
   char szLabel[64] = {};
   EXPECT_LE(SendMessageA(g_hToolbar, TB_GETBUTTONTEXTA, IDC_NEWSHORTCUT, reinterpret_cast<LPARAM>(szLabel)), 0);
@@ -75,12 +75,14 @@ TEST_F(SettingsTest, ReadingRulesForOutOfRangeModesAndPartialColumnOrder) {
 TEST_F(SettingsTest, SavedColumnOrderIsRestored) {
   for (auto [name, value] : {std::pair{"Column0", 2u}, {"Column1", 0u}, {"Column2", 1u}}) SetRegDword(name, value);
   StartWith(FourRecords());
-  int arrOrder[3] = {};
-  SendMessageA(m_program.List(), LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
-  EXPECT_EQ(std::vector<int>(arrOrder, arrOrder + 3), (std::vector<int>{2, 0, 1}));
+  // Saved before the Status column was there: the three in their order, Status last.
+  int arrOrder[4] = {};
+  SendMessageA(m_program.List(), LVM_GETCOLUMNORDERARRAY, 4, reinterpret_cast<LPARAM>(arrOrder));
+  EXPECT_EQ(std::vector<int>(arrOrder, arrOrder + 4), (std::vector<int>{2, 0, 1, 3}));
   EXPECT_EQ(m_program.Stop(), 0);
   EXPECT_EQ(RegDword("Column0"), 2u);
   EXPECT_EQ(RegDword("Column2"), 1u);
+  EXPECT_EQ(RegDword("Column3"), 3u);
 }
 
 // A position saved on a display that is no longer attached would open the window where no
