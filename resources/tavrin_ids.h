@@ -45,6 +45,12 @@
 #define IDC_FEEDBACK 231
 #define IDC_ABOUT 232
 #define IDC_VIEWSBUTTON 233
+// Moving shortcuts in and out, and copying one.
+#define IDC_EXPORTSHORTCUTS 270
+#define IDC_IMPORTSHORTCUTS 271
+#define IDC_DUPLICATESHORTCUT 272
+// Command ids stay below this; the help topics and the texts come after it.
+#define IDC_COMMANDS_END 1000
 
 // Texts that are not the hint of one command (2000 and up).
 #define IDS_HINT_MENUMODE 2000

@@ -7,8 +7,9 @@
 
 #include "actions/objects.h"
 #include "actions/tools_handle.h"
-#include "settings/psheet.h"
+#include "settings/exchange.h"
 #include "settings/help.h"
+#include "settings/psheet.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -341,6 +342,9 @@ int ProcessMainWindowCommands(UINT uId) {
       return 1;
     case IDC_WEBSITE: ShellExecuteOpen(kWebSiteAddress); return 1;
     case IDC_FEEDBACK: ShellExecuteOpen(kFeedbackAddress); return 1;
+    case IDC_EXPORTSHORTCUTS: ExportShortcuts(); return 1;
+    case IDC_IMPORTSHORTCUTS: ImportShortcuts(nullptr); return 1;
+    case IDC_DUPLICATESHORTCUT: DuplicateShortcut(); return 1;
     default: return 0;
   }
 }
@@ -399,6 +403,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_EXITMENULOOP:
       if (g_hStatusbar) SendMessageA(g_hStatusbar, SB_SIMPLE, FALSE, 0);
       return 0;
+    case WM_DROPFILES: MainWindow_WM_DROPFILES(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
     case WM_APP_NOTIFYEXECUTOR: NotifyExecutorOfAppliedPages(); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
@@ -433,6 +438,8 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   }
   CreateMainWindowControls();
   InitMainMenu();
+  // A .json or .tvr file dropped on the window is imported.
+  DragAcceptFiles(g_hMainWindow, TRUE);
   HACCEL hAccel = LoadAcceleratorsA(g_hInstance, MAKEINTRESOURCEA(IDA_MAINACCEL));
   ShowWindow(g_hMainWindow, static_cast<int>(g_stSettings.IsMaximized));
   UpdateWindow(g_hMainWindow);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "settings/settings.h"
+#include "store/win/records.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ int SetItemMenuItemsState(HMENU hMenu) {
   EnableItem(hMenu, IDC_DELETESHORTCUT, lSelected >= 1);
   EnableItem(hMenu, IDC_RENAMESHORTCUT, lFocused != -1);
   EnableItem(hMenu, IDC_PROPERTIES, lSelected == 1);
+  EnableItem(hMenu, IDC_DUPLICATESHORTCUT, lSelected == 1);
+  EnableItem(hMenu, IDC_EXPORTSHORTCUTS, GetNumberOfRecords() > 0);
   return 1;
 }
 

@@ -1,0 +1,252 @@
+// File > "&Import Shortcuts..." and files dropped on the main window: a data file or
+// tavrtool's JSON, checked as `tavrtool check` checks a file, shown in the preview, and
+// imported as the user chose, all as one change of the data file.
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/importplan.h"
+#include "json/shortcutjson.h"
+#include "settings/exchange.h"
+#include "settings/settings.h"
+#include "store/data.h"
+#include "store/textutil.h"
+#include "store/win/records.h"
+
+namespace {
+
+constexpr char kImportCaption[] = "Import Shortcuts";
+constexpr char kImportFilter[] =
+    "Tavrin shortcuts (*.json; *.tvr)\0*.json;*.tvr\0"
+    "Tavrin shortcuts in JSON (*.json)\0*.json\0"
+    "Tavrin data files (*.tvr)\0*.tvr\0"
+    "All files (*.*)\0*.*\0";
+// A file of shortcuts is far smaller; anything larger is not one, and reading it whole
+// would only take the memory.
+constexpr std::uint64_t kMaxImportFileSize = 512ull * 1024 * 1024;
+// The problems of a damaged file that the message lists; tavrtool check lists them all.
+constexpr std::size_t kProblemsShown = 8;
+
+bool HasExtension(std::string_view path, std::string_view extension) {
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return false;
+  const std::string_view ext = path.substr(dot);
+  return ext.size() == extension.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, ext.data(), static_cast<int>(ext.size()), extension.data(),
+                        static_cast<int>(extension.size())) == CSTR_EQUAL;
+}
+
+std::string FileNameOf(LPCSTR lpszPath) {
+  const std::string_view path(lpszPath);
+  const std::size_t slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+void Refuse(LPCSTR lpszPath, const std::string& problem) {
+  ShowExchangeError(kImportCaption, std::string("The shortcuts of\n\n") + lpszPath + "\n\ncan't be imported: " +
+                                        problem + "\n\nNothing was changed.");
+}
+
+// JSON begins with an object (after a byte order mark and white space) or has its extension.
+bool LooksLikeJson(LPCSTR lpszPath, const std::vector<std::uint8_t>& bytes) {
+  std::size_t i = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+  return (i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[')) || HasExtension(lpszPath, ".json");
+}
+
+bool HasSignature(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= sizeof(Guid) && std::memcmp(bytes.data(), &guidSignatureConst, sizeof(Guid)) == 0;
+}
+
+std::string ProblemList(const std::vector<std::string>& problems) {
+  std::string text = problems.size() == 1 ? "it is damaged:\n" : "it is damaged in " + std::to_string(problems.size()) + " places:\n";
+  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) text += "\n" + problems[i];
+  if (problems.size() > kProblemsShown) {
+    text += "\n... and " + std::to_string(problems.size() - kProblemsShown) + " more";
+  }
+  return text;
+}
+
+// The file's shortcuts as a data file in memory, checked; false when the user has been told
+// why the file cannot be imported.
+bool ReadIncoming(LPCSTR lpszPath, std::vector<std::uint8_t>* lpIncoming) {
+  WIN32_FILE_ATTRIBUTE_DATA stAttributes{};
+  if (GetFileAttributesExA(lpszPath, GetFileExInfoStandard, &stAttributes) &&
+      ((std::uint64_t{stAttributes.nFileSizeHigh} << 32) | stAttributes.nFileSizeLow) > kMaxImportFileSize) {
+    Refuse(lpszPath, "it is far too large to be a file of shortcuts.");
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(lpszPath, &bytes, &error)) {
+    Refuse(lpszPath, "it can't be read (" + error + ").");
+    return false;
+  }
+  if (bytes.empty()) {
+    Refuse(lpszPath, "it is empty.");
+    return false;
+  }
+  if (IsJournalFile(bytes)) {
+    Refuse(lpszPath, "it is a rollback journal of Tavrin, not a file of shortcuts.");
+    return false;
+  }
+  if (HasSignature(bytes) || HasExtension(lpszPath, ".tvr") || HasExtension(lpszPath, ".dat")) {
+    // A data file whose change was cut short may be torn: it is not read until Tavrin has
+    // taken the change back.
+    const std::string journal = DescribeJournalBeside(lpszPath);
+    if (!journal.empty()) {
+      Refuse(lpszPath, journal + ".");
+      return false;
+    }
+  } else if (LooksLikeJson(lpszPath, bytes)) {
+    std::vector<std::uint8_t> built;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!BuildDataFile(text, &built, &error)) {
+      Refuse(lpszPath, error + ".");
+      return false;
+    }
+    bytes = std::move(built);
+  } else {
+    Refuse(lpszPath, "it is neither a Tavrin data file (.tvr) nor Tavrin shortcuts in JSON (.json).");
+    return false;
+  }
+  const CheckResult check = CheckDataFile(bytes.data(), bytes.size());
+  if (!check.problems.empty()) {
+    Refuse(lpszPath, ProblemList(check.problems));
+    return false;
+  }
+  if (check.dwNumberOfRecords == 0) {
+    MessageBoxA(g_hMainWindow, (std::string(lpszPath) + "\n\nholds no shortcuts. Nothing was changed.").c_str(),
+                kImportCaption, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  *lpIncoming = std::move(bytes);
+  return true;
+}
+
+bool ChooseImportFile(char (&szPath)[MAX_PATH]) {
+  szPath[0] = '\0';
+  OPENFILENAMEA stOpen{};
+  stOpen.lStructSize = sizeof(stOpen);
+  stOpen.hwndOwner = g_hMainWindow;
+  stOpen.lpstrFilter = kImportFilter;
+  stOpen.nFilterIndex = 1;
+  stOpen.lpstrFile = szPath;
+  stOpen.nMaxFile = MAX_PATH;
+  stOpen.lpstrTitle = kImportCaption;
+  stOpen.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  return GetOpenFileNameA(&stOpen) != FALSE;
+}
+
+// The records of the import as they are in the file afterwards: the replaced ones at their
+// places, the added ones behind the last record.
+std::vector<DWORD> ImportedRecordNumbers(const ImportEdits& edits, DWORD dwCountBefore) {
+  std::vector<DWORD> numbers;
+  for (const ImportEdits::Replacement& stReplacement : edits.replacements) numbers.push_back(stReplacement.dwRecord);
+  for (DWORD i = 0; i < edits.appends.size(); ++i) numbers.push_back(dwCountBefore + i);
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+// One change of the file for the whole import.
+bool ApplyImportEdits(const ImportEdits& edits) {
+  // Provisional, until the store's change of several records is there: one change per record.
+  for (const ImportEdits::Replacement& stReplacement : edits.replacements) {
+    HOTKEY_RECORD* lpRecord = GetRecordByNumber(stReplacement.dwRecord);
+    const auto* lpNew = reinterpret_cast<const HOTKEY_RECORD*>(stReplacement.bytes.data());
+    if (!lpRecord || !SetObjectDataInFile(lpRecord, stReplacement.bytes.data() + kRecordFixedSize, lpNew->dwActionDataSize)) {
+      return false;
+    }
+    lpRecord = GetRecordByNumber(stReplacement.dwRecord);
+    std::memcpy(lpRecord, lpNew, kRecordFixedSize);
+  }
+  for (const std::vector<std::uint8_t>& bytes : edits.appends) {
+    if (!AddNewObjectToFile(reinterpret_cast<const HOTKEY_RECORD*>(bytes.data()), bytes.data() + kRecordFixedSize)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Provisional, until the list rebuilds itself from the file: the list filled again, the
+// imported records selected and the first scrolled into view.
+void ShowImportedRecords(const std::vector<DWORD>& numbers) {
+  if (!g_hListView) return;
+  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
+  ShowWindow(g_hListView, SW_HIDE);
+  SendMessageA(g_hListView, LVM_DELETEALLITEMS, 0, 0);
+  for (const WPARAM wList : {WPARAM{LVSIL_NORMAL}, WPARAM{LVSIL_SMALL}}) {
+    ImageList_RemoveAll(reinterpret_cast<HIMAGELIST>(SendMessageA(g_hListView, LVM_GETIMAGELIST, wList, 0)));
+  }
+  FillListViewFromDataFile();
+  ResortListViewItems();
+  int iFirst = -1;
+  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < iCount; ++i) {
+    LVITEMA stItem{};
+    stItem.mask = LVIF_PARAM;
+    stItem.iItem = i;
+    if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) || stItem.lParam < 0) continue;
+    if (!std::binary_search(numbers.begin(), numbers.end(), static_cast<DWORD>(stItem.lParam))) continue;
+    LVITEMA stState{};
+    stState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    stState.state = iFirst < 0 ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED;
+    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&stState));
+    if (iFirst < 0) iFirst = i;
+  }
+  ShowWindow(g_hListView, SW_SHOWNA);
+  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(g_hListView, nullptr, TRUE);
+  if (iFirst >= 0) SendMessageA(g_hListView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iFirst), FALSE);
+  SetItemStatusbarText();
+  EnableToolbarItemItems();
+}
+
+}  // namespace
+
+int ImportShortcuts(LPCSTR lpszPath) {
+  if (!g_lpDataFile) return 1;
+  char szPath[MAX_PATH] = {};
+  if (!lpszPath) {
+    if (!ChooseImportFile(szPath)) return 1;
+    lpszPath = szPath;
+  }
+  std::vector<std::uint8_t> incoming;
+  if (!ReadIncoming(lpszPath, &incoming)) return 1;
+  ImportPlan plan(g_lpDataFile, GetDataFileSize(), incoming.data(), incoming.size());
+  const std::string fileName = FileNameOf(lpszPath);
+  if (!RunImportPreview(g_hMainWindow, fileName.c_str(), &plan)) return 1;
+
+  const ImportEdits edits = MakeImportEdits(plan);
+  if (edits.rows.empty()) return 1;
+  const DWORD dwCountBefore = GetNumberOfRecords();
+  if (!ApplyImportEdits(edits)) return 1;  // the store has told the user; the file is as it was
+  Send_WM_DATAFILEUPDATED();
+  ShowImportedRecords(ImportedRecordNumbers(edits, dwCountBefore));
+  return 1;
+}
+
+void MainWindow_WM_DROPFILES(HDROP hDrop) {
+  std::vector<std::string> files;
+  const UINT cFiles = DragQueryFileA(hDrop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < cFiles; ++i) {
+    char szFile[MAX_PATH] = {};
+    if (DragQueryFileA(hDrop, i, szFile, MAX_PATH) > 0) files.emplace_back(szFile);
+  }
+  DragFinish(hDrop);
+  for (const std::string& file : files) {
+    if (HasExtension(file, ".json") || HasExtension(file, ".tvr")) {
+      ImportShortcuts(file.c_str());
+    } else {
+      ShowExchangeError(kImportCaption, file + "\n\nis not a file of shortcuts: Tavrin imports .json and .tvr files.");
+    }
+  }
+}
