@@ -42,13 +42,14 @@ void ExportWhich_WM_INITDIALOG(HWND hDlg, ExportWhich* lpWhich) {
   SetDlgItemTextA(hDlg, IDC_EXPORTALL, szText);
   SafeFormat(szText, sizeof(szText), "Only the &selected shortcuts (%lu)", static_cast<unsigned long>(lpWhich->dwSelected));
   SetDlgItemTextA(hDlg, IDC_EXPORTSELECTED, szText);
-  // The user selected them for a reason: that is the likelier answer.
+  // The user selected them for a reason: that is the likelier answer, and has the focus.
   CheckRadioButton(hDlg, IDC_EXPORTALL, IDC_EXPORTSELECTED, IDC_EXPORTSELECTED);
+  SetFocus(GetDlgItem(hDlg, IDC_EXPORTSELECTED));
 }
 
 INT_PTR CALLBACK ExportWhichDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
-    case WM_INITDIALOG: ExportWhich_WM_INITDIALOG(hDlg, reinterpret_cast<ExportWhich*>(lParam)); return TRUE;
+    case WM_INITDIALOG: ExportWhich_WM_INITDIALOG(hDlg, reinterpret_cast<ExportWhich*>(lParam)); return FALSE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_EXPORTCONTINUE || LOWORD(wParam) == IDOK) {
         auto* lpWhich = reinterpret_cast<ExportWhich*>(GetWindowLongPtrA(hDlg, DWLP_USER));

@@ -241,6 +241,27 @@ bool ExchangeTest::SelectItems(HWND hList, const std::vector<int>& items) {
   return true;
 }
 
+std::string ExchangeTest::StatusText(int part) const {
+  HWND hStatus = e2e::FindChild(m_hMain, STATUSCLASSNAMEA);
+  if (!hStatus) return "<no status bar>";
+  LRESULT lLength = 0;
+  if (!e2e::SendWithTimeout(hStatus, SB_GETTEXTLENGTHA, static_cast<WPARAM>(part), 0, &lLength)) return {};
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(hStatus, &dwPid);
+  HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwPid);
+  if (!hProcess) return {};
+  const std::size_t cb = static_cast<std::size_t>(LOWORD(lLength)) + 1;
+  void* lpRemote = VirtualAllocEx(hProcess, nullptr, cb, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  std::string text(cb, '\0');
+  if (lpRemote && e2e::SendWithTimeout(hStatus, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(lpRemote))) {
+    ReadProcessMemory(hProcess, lpRemote, text.data(), cb, nullptr);
+  }
+  if (lpRemote) VirtualFreeEx(hProcess, lpRemote, 0, MEM_RELEASE);
+  CloseHandle(hProcess);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
 std::vector<int> ExchangeTest::SelectedItems(HWND hList) {
   std::vector<int> items;
   const int iCount = e2e::ListViewItemCount(hList);
@@ -268,6 +289,13 @@ long ExchangeTest::Tavrtool(const std::string& commandLine) const {
 void ExchangeTest::WaitIdle() const {
   // A message answered is a message loop that runs.
   e2e::SendWithTimeout(m_hMain, WM_NULL, 0, 0, nullptr, kTimeoutMs);
+}
+
+void ExchangeTest::SavePicture(const std::string& name) const {
+  WaitIdle();
+  const std::string folder = e2e::LogFolder() + "exchange\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  e2e::SaveScreenshot(folder + name + ".bmp");
 }
 
 }  // namespace exchange_test

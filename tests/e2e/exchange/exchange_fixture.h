@@ -92,6 +92,8 @@ class ExchangeTest : public ::testing::Test {
   static void Click(HWND hDialog, int id);
   // Selects exactly these items of another process's list view (and focuses the first).
   static bool SelectItems(HWND hList, const std::vector<int>& items);
+  // The text of a part of the main window's status bar (in simple mode, part 0 is the hint).
+  std::string StatusText(int part) const;
   // The indexes of the list's selected items.
   static std::vector<int> SelectedItems(HWND hList);
   // The names of the main list in their order, and the names of the selected items.
@@ -101,6 +103,8 @@ class ExchangeTest : public ::testing::Test {
   long Tavrtool(const std::string& commandLine) const;
   // Waits until the program is idle again (its message loop waits for input).
   void WaitIdle() const;
+  // A picture of the desktop for a person to look at: exchange\<name>.bmp in the log folder.
+  void SavePicture(const std::string& name) const;
 
   std::string m_folder;
   std::string m_dataFile;
