@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "actions/tools_handle.h"
+#include "actions/tools_settings.h"
 #include "store/textutil.h"
 
 namespace {
 
-constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
 constexpr char kTrayIconValue[] = "IsTrayIconVisible";
 constexpr char kTrayTip[] = "Tavrin";
 constexpr char kSuspendedTrayTip[] = "Tavrin - shortcuts suspended";
@@ -118,20 +118,10 @@ void ToggleUserSuspension(HWND hWnd) noexcept {
 }
 
 bool IsTrayIconVisible() noexcept {
-  HKEY hKeyRaw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hKeyRaw) != ERROR_SUCCESS) {
-    return true;
-  }
-  UniqueRegKey hKey(hKeyRaw);
-  DWORD dwType = 0;
+  // The settings program writes the value (to the registry, or to Tavrin.ini beside a
+  // portable copy); missing or unreadable, the icon is shown.
   DWORD dwValue = 0;
-  DWORD cbValue = sizeof dwValue;
-  if (RegQueryValueExA(hKey.Get(), kTrayIconValue, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue),
-                       &cbValue) != ERROR_SUCCESS ||
-      dwType != REG_DWORD || cbValue != sizeof dwValue) {
-    return true;
-  }
-  return dwValue != 0;
+  return !ReadSettingDword(kTrayIconValue, &dwValue) || dwValue != 0;
 }
 
 int AddTrayIcon(HWND hWnd) noexcept {

@@ -34,12 +34,12 @@ int DuplicateShortcut() {
   SetDescription(&stCopy, CopyName(name.c_str(), CP_ACP).c_str());
   SetEnabledState(&stCopy, 0);
 
-  HOTKEY_RECORD* lpNew = AddNewObjectToFile(&stCopy, data.empty() ? nullptr : data.data());
-  if (!lpNew) return 1;  // the store has told the user; the file is as it was
+  const DWORD dwNumber = GetNumberOfRecords();
+  if (!AddNewObjectToFile(&stCopy, data.empty() ? nullptr : data.data())) return 1;  // the user has been told
   Send_WM_DATAFILEUPDATED();
-  lpNew = GetRecordByNumber(GetNumberOfRecords() - 1);
-  if (!lpNew || !ShowNewRecordInListView(lpNew)) return 1;
+  // In its place in the sort, selected and in view (also while a search is active).
+  RefreshListView(&dwNumber, 1);
   // The new item is the focused one: its sheet, for keys and a name of its own.
-  EditObject();
+  if (GetListViewRecordItem(dwNumber) >= 0) EditObject();
   return 1;
 }

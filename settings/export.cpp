@@ -157,12 +157,8 @@ std::vector<DWORD> SelectedRecordNumbers() {
   if (!g_hListView) return numbers;
   for (int iItem = -1; (iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(iItem),
                                                               LVNI_SELECTED))) >= 0;) {
-    LVITEMA stItem{};
-    stItem.mask = LVIF_PARAM;
-    stItem.iItem = iItem;
-    if (SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) && stItem.lParam >= 0) {
-      numbers.push_back(static_cast<DWORD>(stItem.lParam));
-    }
+    const DWORD dwRecord = GetListViewItemRecord(iItem);
+    if (dwRecord != 0xFFFFFFFF) numbers.push_back(dwRecord);
   }
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());

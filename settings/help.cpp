@@ -39,6 +39,8 @@ const DWORD g_arrContextHelpIDs[] = {
   1036, static_cast<DWORD>(-1),
   1, 1020,
   2, 1021,
+  // The main window's search box.
+  IDC_SEARCHBOX, 1090,
   // The settings pages of the action types.
   // Windows Shell: start a program, open a folder, open a document.
   3901, 1067, 3902, 1068, 3903, 1069, 3904, 1070, 3905, 1071, 3906, 1072,

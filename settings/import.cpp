@@ -176,40 +176,6 @@ bool ApplyImportEdits(const ImportEdits& edits) {
   return true;
 }
 
-// Provisional, until the list rebuilds itself from the file: the list filled again, the
-// imported records selected and the first scrolled into view.
-void ShowImportedRecords(const std::vector<DWORD>& numbers) {
-  if (!g_hListView) return;
-  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
-  ShowWindow(g_hListView, SW_HIDE);
-  SendMessageA(g_hListView, LVM_DELETEALLITEMS, 0, 0);
-  for (const WPARAM wList : {WPARAM{LVSIL_NORMAL}, WPARAM{LVSIL_SMALL}}) {
-    ImageList_RemoveAll(reinterpret_cast<HIMAGELIST>(SendMessageA(g_hListView, LVM_GETIMAGELIST, wList, 0)));
-  }
-  FillListViewFromDataFile();
-  ResortListViewItems();
-  int iFirst = -1;
-  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < iCount; ++i) {
-    LVITEMA stItem{};
-    stItem.mask = LVIF_PARAM;
-    stItem.iItem = i;
-    if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) || stItem.lParam < 0) continue;
-    if (!std::binary_search(numbers.begin(), numbers.end(), static_cast<DWORD>(stItem.lParam))) continue;
-    LVITEMA stState{};
-    stState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    stState.state = iFirst < 0 ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED;
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&stState));
-    if (iFirst < 0) iFirst = i;
-  }
-  ShowWindow(g_hListView, SW_SHOWNA);
-  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(g_hListView, nullptr, TRUE);
-  if (iFirst >= 0) SendMessageA(g_hListView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iFirst), FALSE);
-  SetItemStatusbarText();
-  EnableToolbarItemItems();
-}
-
 }  // namespace
 
 int ImportShortcuts(LPCSTR lpszPath) {
@@ -230,7 +196,8 @@ int ImportShortcuts(LPCSTR lpszPath) {
   const DWORD dwCountBefore = GetNumberOfRecords();
   if (!ApplyImportEdits(edits)) return 1;  // the store has told the user; the file is as it was
   Send_WM_DATAFILEUPDATED();
-  ShowImportedRecords(ImportedRecordNumbers(edits, dwCountBefore));
+  const std::vector<DWORD> imported = ImportedRecordNumbers(edits, dwCountBefore);
+  RefreshListView(imported.data(), imported.size());
   return 1;
 }
 

@@ -119,12 +119,12 @@ HOTKEY_RECORD* RecordBeingEdited() {
   return GetRecordByNumber(static_cast<DWORD>(g_nRecordToEditIndex));
 }
 
+// The list reads its texts from the record: the edited record's item is shown anew.
 void SetListItemText(int iItem, int iSubItem, LPCSTR lpszText) {
-  if (!g_hListView || iItem < 0) return;
-  LVITEMA stItem{};
-  stItem.iSubItem = iSubItem;
-  stItem.pszText = const_cast<LPSTR>(lpszText);
-  SendMessageA(g_hListView, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stItem));
+  (void)iSubItem;
+  (void)lpszText;
+  if (!g_hListView || iItem < 0 || g_nRecordToEditIndex < 0) return;
+  RefreshListViewRecord(static_cast<DWORD>(g_nRecordToEditIndex));
 }
 
 // Offsets of the width and height in a dialog template: extended or classic.
@@ -505,14 +505,12 @@ int EditObject() {
   const int iItem =
       static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
   if (iItem < 0) return 1;
-  LVITEMA stItem{};
-  stItem.mask = LVIF_PARAM;
-  stItem.iItem = iItem;
-  if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) || stItem.lParam < 0) return 1;
-  const HOTKEY_RECORD* lpRecord = GetRecordByNumber(static_cast<DWORD>(stItem.lParam));
+  const DWORD dwRecord = GetListViewItemRecord(iItem);
+  if (dwRecord == 0xFFFFFFFF) return 1;
+  const HOTKEY_RECORD* lpRecord = GetRecordByNumber(dwRecord);
   if (!lpRecord) return 1;
   gs_nItemToEditIndex = iItem;
-  g_nRecordToEditIndex = static_cast<int>(stItem.lParam);
+  g_nRecordToEditIndex = static_cast<int>(dwRecord);
 
   auto* lpRecordCopy = static_cast<HOTKEY_RECORD*>(HeapAlloc(GetProcessHeap(), 0, sizeof(HOTKEY_RECORD)));
   const DWORD cbData = lpRecord->dwActionDataSize;

@@ -163,12 +163,9 @@ std::string Program::ItemText(int iItem, int iSubItem) const {
   return szText;
 }
 
+// The list holds no item data (an owner-data list): the main window tells an item's record.
 LPARAM Program::ItemParam(int iItem) const {
-  LVITEMA stItem{};
-  stItem.mask = LVIF_PARAM;
-  stItem.iItem = iItem;
-  SendMessageA(List(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
-  return stItem.lParam;
+  return SendMessageA(Main(), WM_APP_GETITEMRECORD, static_cast<WPARAM>(iItem), 0);
 }
 
 int Program::ItemImage(int iItem) const {
@@ -184,11 +181,33 @@ bool Program::ItemChecked(int iItem) const {
   return (uState >> 12) == 2;
 }
 
+POINT Program::CheckBoxPoint(int iItem) const {
+  SendMessageA(List(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(iItem), FALSE);
+  RECT rcBounds{};
+  rcBounds.left = LVIR_BOUNDS;
+  SendMessageA(List(), LVM_GETITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&rcBounds));
+  // The check box is the state image left of the icon: the first point the list says is on it.
+  for (int x = rcBounds.left; x < rcBounds.right; ++x) {
+    LVHITTESTINFO stHit{};
+    stHit.pt = POINT{x, (rcBounds.top + rcBounds.bottom) / 2};
+    if (SendMessageA(List(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&stHit)) == iItem &&
+        (stHit.flags & LVHT_ONITEMSTATEICON)) {
+      return POINT{x + 3, stHit.pt.y};
+    }
+  }
+  return POINT{-1, -1};
+}
+
+bool Program::ClickCheckBox(int iItem) const {
+  const POINT pt = CheckBoxPoint(iItem);
+  return pt.x >= 0 && e2e::Activate(Main()) && e2e::ClickAt(List(), pt);
+}
+
 void Program::SetItemChecked(int iItem, bool bChecked) const {
-  LVITEMA stState{};
-  stState.stateMask = LVIS_STATEIMAGEMASK;
-  stState.state = INDEXTOSTATEIMAGEMASK(bChecked ? 2 : 1);
-  SendMessageA(List(), LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+  if (ItemChecked(iItem) == bChecked) return;
+  // A real click on the box, as the user toggles it.
+  if (!ClickCheckBox(iItem)) return;
+  e2e::WaitUntil([&] { return ItemChecked(iItem) == bChecked; }, kTimeoutMs);
 }
 
 void Program::Select(const std::vector<int>& items) const {

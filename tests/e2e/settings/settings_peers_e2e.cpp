@@ -95,14 +95,14 @@ TEST_F(PeersTest, UncheckingAShortcutMakesTheExecutorLetGoOfItsHotKey) {
   ASSERT_NE(StartExecutor(), nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
 
+  // A real click on the box: the executor reloads once the click has been handled.
   m_program.SetItemChecked(0, false);
-  // The notification is sent: when the list returns, the executor has reloaded.
-  EXPECT_FALSE(IsTaken(kMods, VK_F9));
+  EXPECT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9); }));
   EXPECT_TRUE(IsTaken(kMods, VK_F10));
   EXPECT_EQ(FileRecords().at(0).enabled, 0u);
 
   m_program.SetItemChecked(0, true);
-  EXPECT_TRUE(IsTaken(kMods, VK_F9));
+  EXPECT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9); }));
 }
 
 TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
