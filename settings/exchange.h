@@ -4,10 +4,12 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ImportPlan;
@@ -37,6 +39,13 @@ void ShowExchangeError(LPCSTR lpszCaption, const std::string& text);
 
 // Whether the file at lpszPath is the data file the program holds open.
 bool IsOpenDataFile(LPCSTR lpszPath);
+
+// Whether the path's file name ends in the extension (".json"), in any letter case.
+bool HasFileExtension(std::string_view path, std::string_view extension);
+
+// An Open or Save As dialog over the main window with the title and the file types (the first
+// chosen), for a path of szPath; the caller adds its flags.
+OPENFILENAMEA ExchangeFileDialog(LPCSTR lpszTitle, LPCSTR lpszFilter, char (&szPath)[MAX_PATH]);
 
 // What the user saw and chose in the preview: the plan, changed by the choices. True when
 // the user clicked Import, false for Cancel (nothing is to change then).

@@ -4,12 +4,10 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "actions/tools_handle.h"
 #include "json/shortcutjson.h"
 #include "resources/exchange_ids.h"
 #include "settings/exchange.h"
@@ -95,22 +93,9 @@ std::vector<std::uint8_t> CollectRecords(const std::vector<DWORD>* lpNumbers) {
   return bytes;
 }
 
-bool HasExtension(LPCSTR lpszPath, LPCSTR lpszExtension) {
-  const char* lpszName = std::strrchr(lpszPath, '\\');
-  const char* lpszDot = std::strrchr(lpszName ? lpszName : lpszPath, '.');
-  return lpszDot && lstrcmpiA(lpszDot, lpszExtension) == 0;
-}
-
 bool ChooseExportFile(char (&szPath)[MAX_PATH]) {
   SafeCopy(szPath, kDefaultExportName);
-  OPENFILENAMEA stSave{};
-  stSave.lStructSize = sizeof(stSave);
-  stSave.hwndOwner = g_hMainWindow;
-  stSave.lpstrFilter = kExportFilter;
-  stSave.nFilterIndex = 1;
-  stSave.lpstrFile = szPath;
-  stSave.nMaxFile = MAX_PATH;
-  stSave.lpstrTitle = kExportCaption;
+  OPENFILENAMEA stSave = ExchangeFileDialog(kExportCaption, kExportFilter, szPath);
   stSave.lpstrDefExt = "json";
   stSave.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN;
   // A name typed without an extension gets the chosen type's (lpstrDefExt only says that the
@@ -120,7 +105,7 @@ bool ChooseExportFile(char (&szPath)[MAX_PATH]) {
 
 bool WriteExport(LPCSTR lpszPath, const std::vector<std::uint8_t>& records) {
   std::string error;
-  if (HasExtension(lpszPath, ".tvr")) {
+  if (HasFileExtension(lpszPath, ".tvr")) {
     // The data file that Tavrin has open, or one whose cut-short change a journal beside it
     // would write back over the new file at its next opening, is no place for an export.
     if (IsOpenDataFile(lpszPath)) {
@@ -151,37 +136,6 @@ bool WriteExport(LPCSTR lpszPath, const std::vector<std::uint8_t>& records) {
 }
 
 }  // namespace
-
-std::vector<DWORD> SelectedRecordNumbers() {
-  std::vector<DWORD> numbers;
-  if (!g_hListView) return numbers;
-  for (int iItem = -1; (iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(iItem),
-                                                              LVNI_SELECTED))) >= 0;) {
-    const DWORD dwRecord = GetListViewItemRecord(iItem);
-    if (dwRecord != 0xFFFFFFFF) numbers.push_back(dwRecord);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
-}
-
-void ShowExchangeError(LPCSTR lpszCaption, const std::string& text) {
-  MessageBoxA(g_hMainWindow, text.c_str(), lpszCaption, MB_OK | MB_ICONSTOP);
-}
-
-bool IsOpenDataFile(LPCSTR lpszPath) {
-  if (g_hDataFile == nullptr || g_hDataFile == INVALID_HANDLE_VALUE) return false;
-  UniqueFile hFile(CreateFileA(lpszPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, 0, nullptr));
-  if (!hFile) return false;
-  BY_HANDLE_FILE_INFORMATION stOpen{};
-  BY_HANDLE_FILE_INFORMATION stOther{};
-  if (!GetFileInformationByHandle(g_hDataFile, &stOpen) || !GetFileInformationByHandle(hFile.Get(), &stOther)) {
-    return false;
-  }
-  return stOpen.dwVolumeSerialNumber == stOther.dwVolumeSerialNumber && stOpen.nFileIndexHigh == stOther.nFileIndexHigh &&
-         stOpen.nFileIndexLow == stOther.nFileIndexLow;
-}
 
 int ExportShortcuts() {
   if (!g_lpDataFile) return 1;

@@ -34,16 +34,6 @@ constexpr std::uint64_t kMaxImportFileSize = 512ull * 1024 * 1024;
 // The problems of a damaged file that the message lists; tavrtool check lists them all.
 constexpr std::size_t kProblemsShown = 8;
 
-bool HasExtension(std::string_view path, std::string_view extension) {
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return false;
-  const std::string_view ext = path.substr(dot);
-  return ext.size() == extension.size() &&
-         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, ext.data(), static_cast<int>(ext.size()), extension.data(),
-                        static_cast<int>(extension.size())) == CSTR_EQUAL;
-}
-
 std::string FileNameOf(LPCSTR lpszPath) {
   const std::string_view path(lpszPath);
   const std::size_t slash = path.find_last_of("\\/");
@@ -59,7 +49,7 @@ void Refuse(LPCSTR lpszPath, const std::string& problem) {
 bool LooksLikeJson(LPCSTR lpszPath, const std::vector<std::uint8_t>& bytes) {
   std::size_t i = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
   while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
-  return (i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[')) || HasExtension(lpszPath, ".json");
+  return (i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[')) || HasFileExtension(lpszPath, ".json");
 }
 
 bool HasSignature(const std::vector<std::uint8_t>& bytes) {
@@ -98,7 +88,7 @@ bool ReadIncoming(LPCSTR lpszPath, std::vector<std::uint8_t>* lpIncoming) {
     Refuse(lpszPath, "it is a rollback journal of Tavrin, not a file of shortcuts.");
     return false;
   }
-  if (HasSignature(bytes) || HasExtension(lpszPath, ".tvr") || HasExtension(lpszPath, ".dat")) {
+  if (HasSignature(bytes) || HasFileExtension(lpszPath, ".tvr") || HasFileExtension(lpszPath, ".dat")) {
     // A data file whose change was cut short may be torn: it is not read until Tavrin has
     // taken the change back.
     const std::string journal = DescribeJournalBeside(lpszPath);
@@ -134,14 +124,7 @@ bool ReadIncoming(LPCSTR lpszPath, std::vector<std::uint8_t>* lpIncoming) {
 
 bool ChooseImportFile(char (&szPath)[MAX_PATH]) {
   szPath[0] = '\0';
-  OPENFILENAMEA stOpen{};
-  stOpen.lStructSize = sizeof(stOpen);
-  stOpen.hwndOwner = g_hMainWindow;
-  stOpen.lpstrFilter = kImportFilter;
-  stOpen.nFilterIndex = 1;
-  stOpen.lpstrFile = szPath;
-  stOpen.nMaxFile = MAX_PATH;
-  stOpen.lpstrTitle = kImportCaption;
+  OPENFILENAMEA stOpen = ExchangeFileDialog(kImportCaption, kImportFilter, szPath);
   stOpen.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   return GetOpenFileNameA(&stOpen) != FALSE;
 }
@@ -210,7 +193,7 @@ void MainWindow_WM_DROPFILES(HDROP hDrop) {
   }
   DragFinish(hDrop);
   for (const std::string& file : files) {
-    if (HasExtension(file, ".json") || HasExtension(file, ".tvr")) {
+    if (HasFileExtension(file, ".json") || HasFileExtension(file, ".tvr")) {
       ImportShortcuts(file.c_str());
     } else {
       ShowExchangeError(kImportCaption, file + "\n\nis not a file of shortcuts: Tavrin imports .json and .tvr files.");
