@@ -1,6 +1,8 @@
 // The platform entry points, filled with the system's own functions.
 #include "platform.h"
 
+#include <mmdeviceapi.h>
+
 namespace {
 
 SetSystemPowerStateFn FindSetSystemPowerState() noexcept {
@@ -12,11 +14,18 @@ SetSystemPowerStateFn FindSetSystemPowerState() noexcept {
       reinterpret_cast<void (*)()>(::GetProcAddress(hKernel, "SetSystemPowerState")));
 }
 
+HRESULT CreateAudioDeviceEnumerator(IMMDeviceEnumerator** ppEnumerator) noexcept {
+  // Windows XP has no such class: the call fails with REGDB_E_CLASSNOTREG.
+  return ::CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
+                            __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(ppEnumerator));
+}
+
 }  // namespace
 
 PLATFORM_ENTRY_POINTS SystemPlatformEntryPoints() noexcept {
-  return {::ExitWindowsEx, ::AdjustTokenPrivileges, FindSetSystemPowerState, ::ChangeDisplaySettingsA,
-          ::DefWindowProcA};
+  return {::ExitWindowsEx,       ::AdjustTokenPrivileges, FindSetSystemPowerState,   ::ChangeDisplaySettingsA,
+          ::DefWindowProcA,      ::MonitorFromWindow,     ::GetMonitorInfoA,         ::EnumDisplayMonitors,
+          CreateAudioDeviceEnumerator};
 }
 
 PLATFORM_ENTRY_POINTS g_stPlatform = SystemPlatformEntryPoints();

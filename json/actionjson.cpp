@@ -44,6 +44,8 @@ constexpr TypeDefaults kTypeDefaults[] = {
     /* MicOnOff */ {140, true, 0, 0},
     /* Shutdown */ {141, true, 0, 0},
     /* ControlPanel */ {143, true, 0, 0},
+    /* MoveWindowToMonitor */ {159, true, 0, 0},
+    /* MediaKeys */ {160, true, 0, 0},
 };
 static_assert(std::size(kTypeDefaults) == kNumberOfActionTypes);
 

@@ -283,11 +283,28 @@ class MixerStandInTest : public StandInLogTest {
     // Wine loads its own library unless the native one is asked for.
     ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, std::string(kAppDefaults) + "\\DllOverrides", "winmm", "native"));
     m_log = m_folder + "winmm.log";
+    // Core Audio comes first and would find Wine's own devices: Wine without audio drivers
+    // has none, so the sound commands go to the mixers, as on a machine whose Core Audio
+    // names no default device.
+    m_hadAudio = e2e::RegReadString(HKEY_CURRENT_USER, kWineDrivers, "Audio", &m_savedAudio);
+    ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, kWineDrivers, "Audio", ""));
   }
   void TearDown() override {
     StandInLogTest::TearDown();
     e2e::RegDeleteTree(HKEY_CURRENT_USER, kAppDefaults);
+    if (m_hadAudio) {
+      e2e::RegWriteString(HKEY_CURRENT_USER, kWineDrivers, "Audio", m_savedAudio);
+    } else {
+      HKEY hKey = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, kWineDrivers, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+        RegDeleteValueA(hKey, "Audio");
+        RegCloseKey(hKey);
+      }
+    }
   }
+  static constexpr char kWineDrivers[] = "Software\\Wine\\Drivers";
+  bool m_hadAudio = false;
+  std::string m_savedAudio;
 
   void LayOut(const std::string& mixers) { ASSERT_TRUE(e2e::WriteFileBytes(m_folder + "winmm.mixers", mixers)); }
 };
