@@ -23,6 +23,8 @@ std::vector<TestRecord> VariedRecords() {
       Rec("Mail Anna", 1, MOD_WIN, 'A', GUID_SENDEMAIL, EncodeSendEmail(mail)),
       Rec("Caf\xE9 text", 1, kCtrlAlt, 'T', GUID_PASTETEXT, EncodePasteText("na\xEFve \x80 text")),
       Rec("Odd dock", 1, kCtrlAlt, 'D', GUID_DOCKWINDOW, {1, 2, 3}),
+      Rec("Next track", 1, kCtrlAlt, VK_RIGHT, GUID_MEDIAKEYS, EncodeActionValue(1)),
+      Rec("Other monitor", 1, MOD_WIN | MOD_SHIFT, VK_RIGHT, GUID_MOVEWINDOWTOMONITOR, EncodeActionValue(0)),
   };
 }
 
@@ -50,6 +52,10 @@ TEST_F(ExchangeTest, ExportAllWritesWhatTavrtoolDumpWritesAndBuildGivesTheRecord
   }
   EXPECT_EQ(exported, dumpedLf);
   EXPECT_NE(exported.find("\"actionDataHex\": \"010203\""), std::string::npos);
+  // The types by their names, their commands by the names the settings pages show.
+  EXPECT_NE(exported.find("\"type\": \"MediaKeys\""), std::string::npos);
+  EXPECT_NE(exported.find("\"command\": \"Next Track\""), std::string::npos);
+  EXPECT_NE(exported.find("\"command\": \"Next Monitor\""), std::string::npos);
 
   ASSERT_EQ(Tavrtool("build all.json rebuilt.tvr"), 0);
   std::string rebuilt;
@@ -69,7 +75,7 @@ TEST_F(ExchangeTest, ExportOfASelectionAsksWhichAndWritesADataFileOfThoseRecords
   ASSERT_TRUE(e2e::PostCommand(m_hMain, kExportCommand));
   HWND hQuestion = WaitForDialogWith(kExportTitle, kExportAll);
   ASSERT_NE(hQuestion, nullptr);
-  EXPECT_EQ(e2e::ControlText(hQuestion, kExportAll), "&All shortcuts (5)");
+  EXPECT_EQ(e2e::ControlText(hQuestion, kExportAll), "&All shortcuts (7)");
   EXPECT_EQ(e2e::ControlText(hQuestion, kExportSelected), "Only the &selected shortcuts (2)");
   LRESULT lChecked = 0;
   ASSERT_TRUE(e2e::SendWithTimeout(GetDlgItem(hQuestion, kExportSelected), BM_GETCHECK, 0, 0, &lChecked));
@@ -92,12 +98,12 @@ TEST_F(ExchangeTest, ExportOfASelectionAsksWhichAndWritesADataFileOfThoseRecords
   ASSERT_NE(hQuestion, nullptr);
   e2e::SendWithTimeout(GetDlgItem(hQuestion, kExportAll), BM_CLICK, 0, 0);
   Click(hQuestion, kExportContinue);
-  ASSERT_TRUE(ChooseFile(kExportTitle, m_folder + "five.tvr"));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(m_folder + "five.tvr"); }));
+  ASSERT_TRUE(ChooseFile(kExportTitle, m_folder + "all.tvr"));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(m_folder + "all.tvr"); }));
   WaitIdle();
-  std::string five;
-  ASSERT_TRUE(e2e::ReadFileBytes(m_folder + "five.tvr", &five));
-  EXPECT_EQ(five, AsString(BuildDataFile(records)));
+  std::string all;
+  ASSERT_TRUE(e2e::ReadFileBytes(m_folder + "all.tvr", &all));
+  EXPECT_EQ(all, AsString(BuildDataFile(records)));
 
   // Cancel in the question: nothing is written, no file dialog opens.
   ASSERT_TRUE(e2e::PostCommand(m_hMain, kExportCommand));
