@@ -38,6 +38,9 @@ tests/e2e/settings/bench/run.sh "$build" 0 1000 10000 -r5 || status=1
 section "deleting 1,000 of 2,000 selected shortcuts, end to end (goal: < 2,000 ms)"
 tests/e2e/settings/bench/run.sh "$build" -d 2000 1000 || status=1
 
+section "importing 1,000 shortcuts into 10,000, end to end, the executor reloading (goal: <= 2,000 ms)"
+tests/e2e/exchange/bench/run.sh "$build" 10000 1000 3 || status=1
+
 section "executor (goals: the lookup constant, not growing with the file; press within a few ms of the bare program)"
 scripts/bench-executor.sh "$build" 1000 10000 || status=1
 
