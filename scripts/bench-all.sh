@@ -4,6 +4,7 @@
 # - settings start-up with 0, 1,000 and 10,000 shortcuts, the executor running, against bare
 #   list programs (images one by one, and in strips as the program adds them);
 # - deleting 1,000 of 2,000 selected shortcuts, end to end, with the executor reloading;
+# - importing 1,000 shortcuts of a JSON file into 10,000, end to end, with the executor reloading;
 # - the executor: press to operation on 10,000 records with the key on the last one, the record
 #   lookup against a walk of the file, a reload, its memory;
 # - the record store (scripts/bench-records.sh), also against the least a crash-safe change
