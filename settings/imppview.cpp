@@ -38,7 +38,7 @@ struct ColumnDef {
   int iWidth;  // dialog units
 };
 constexpr ColumnDef kColumns[] = {
-    {"Name", 85}, {"Keys", 65}, {"Action", 95}, {"What will happen", 70}, {"Note", 85},
+    {"Name", 80}, {"Keys", 60}, {"Action", 90}, {"What will happen", 85}, {"Note", 85},
 };
 enum Column : int { kName, kKeys, kAction, kWhatHappens, kNote };
 static_assert(std::size(kColumns) == kNote + 1);
@@ -236,7 +236,9 @@ BOOL ImportPreview_WM_INITDIALOG(HWND hDlg, Preview* lpPreview) {
   SetDlgItemTextA(hDlg, IDC_IMPORTFILE, szText);
 
   HWND hList = GetDlgItem(hDlg, IDC_IMPORTLIST);
-  SendMessageA(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  // A text cut off by its column shows whole in a tip while the pointer rests on it.
+  const DWORD dwExStyle = LVS_EX_FULLROWSELECT | (g_ComCtl32Version >= kVersion580 ? LVS_EX_LABELTIP : 0);
+  SendMessageA(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, dwExStyle, static_cast<LPARAM>(dwExStyle));
   FillColumns(hList);
   SendMessageA(hList, LVM_SETITEMCOUNT, static_cast<WPARAM>(cRows), 0);
   if (cRows > 0) {
