@@ -144,7 +144,10 @@ void DateTimePage_Init(HWND hPage, const std::uint32_t* lpValue) {
   ::CheckDlgButton(hPage, IDC_DTSECONDS, (dwFlags & kDateTimeSeconds) ? BST_CHECKED : BST_UNCHECKED);
 }
 
-std::uint32_t DateTimePage_GetValue(HWND) { return g_dwFlags; }
+// Only the five bits that a layout names are stored; the others are written as 0.
+constexpr DWORD kDateTimeNamedBits = kDateTimeLongDate | kDateTimeSeconds | kDateTimeTwoLines | kDateTimeDate | kDateTimeTime;
+
+std::uint32_t DateTimePage_GetValue(HWND) { return g_dwFlags & kDateTimeNamedBits; }
 
 constexpr VALUE_PAGE kPasteDateTimePage = {0, nullptr, 0, 0, 0, 0, DateTimePage_Init, DateTimePage_GetValue,
                                            DateTimePage_Command, nullptr};

@@ -23,9 +23,18 @@ HRESULT CreateAudioDeviceEnumerator(IMMDeviceEnumerator** ppEnumerator) noexcept
 }  // namespace
 
 PLATFORM_ENTRY_POINTS SystemPlatformEntryPoints() noexcept {
-  return {::ExitWindowsEx,       ::AdjustTokenPrivileges, FindSetSystemPowerState,   ::ChangeDisplaySettingsA,
-          ::DefWindowProcA,      ::MonitorFromWindow,     ::GetMonitorInfoA,         ::EnumDisplayMonitors,
-          CreateAudioDeviceEnumerator};
+  // One entry a line, by name: the table grows without a reordering.
+  PLATFORM_ENTRY_POINTS stPoints{};
+  stPoints.pfnExitWindowsEx = ::ExitWindowsEx;
+  stPoints.pfnAdjustTokenPrivileges = ::AdjustTokenPrivileges;
+  stPoints.pfnFindSetSystemPowerState = FindSetSystemPowerState;
+  stPoints.pfnChangeDisplaySettings = ::ChangeDisplaySettingsA;
+  stPoints.pfnDesktopDefWindowProc = ::DefWindowProcA;
+  stPoints.pfnMonitorFromWindow = ::MonitorFromWindow;
+  stPoints.pfnGetMonitorInfo = ::GetMonitorInfoA;
+  stPoints.pfnEnumDisplayMonitors = ::EnumDisplayMonitors;
+  stPoints.pfnCreateAudioDeviceEnumerator = CreateAudioDeviceEnumerator;
+  return stPoints;
 }
 
 PLATFORM_ENTRY_POINTS g_stPlatform = SystemPlatformEntryPoints();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/tools.h"
+#include "settings/changes.h"
 #include "settings/listview_images.h"
 #include "settings/listview_internal.h"
 #include "settings/listview_model.h"
@@ -19,18 +20,34 @@ namespace {
 constexpr std::size_t kItemTextSize = 260;
 constexpr std::size_t kQuestionSize = 512;
 
-// Sets the records' enabled flags (one reload of the executor for all of them).
+// Sets the records' enabled flags, all of them as one change (and one reload of the executor).
 void SetRecordsEnabled(const std::vector<DWORD>& records, DWORD bEnabled) {
-  bool bChanged = false;
+  std::vector<HOTKEY_RECORD> fixedParts;
+  std::vector<DWORD> switched;
+  fixedParts.reserve(records.size());
   for (DWORD dwRecord : records) {
-    HOTKEY_RECORD* lpRecord = ListModel_Record(dwRecord);
+    const HOTKEY_RECORD* lpRecord = ListModel_Record(dwRecord);
     if (!lpRecord || (GetEnabledState(lpRecord) != 0) == (bEnabled != 0)) continue;
-    if (!SetEnabledState(lpRecord, bEnabled)) continue;
+    if (std::find(switched.begin(), switched.end(), dwRecord) != switched.end()) continue;
+    fixedParts.push_back(*lpRecord);
+    SetEnabledState(&fixedParts.back(), bEnabled);
+    switched.push_back(dwRecord);
+  }
+  std::vector<RECORD_EDIT> edits;
+  for (std::size_t i = 0; i < switched.size(); ++i) {
+    edits.push_back(ReplaceRecordEdit(switched[i], &fixedParts[i], GetRecordActionData(ListModel_Record(switched[i]))));
+  }
+  bool bChanged = false;
+  if (!CommitChange(bEnabled ? kChangeSwitchOn : kChangeSwitchOff, edits.data(), static_cast<DWORD>(edits.size()),
+                    &bChanged) ||
+      !bChanged) {
+    return;
+  }
+  for (DWORD dwRecord : switched) {
     ListModel_Changed(dwRecord);
     RedrawListViewRecord(dwRecord);
-    bChanged = true;
   }
-  if (bChanged) Send_WM_DATAFILEUPDATED();
+  Send_WM_DATAFILEUPDATED();
 }
 
 void ToggleItemCheckBox(int iItem) {
@@ -122,8 +139,13 @@ void ListView_LVN_ENDLABELEDITA(const NMLVDISPINFOA* lpNotify) {
   TrimString(szName, sizeof(szName));
   if (szName[0] == '\0') return;
   const DWORD dwRecord = ListModel_RecordAt(lpNotify->item.iItem);
-  HOTKEY_RECORD* lpRecord = ListModel_Record(dwRecord);
-  if (!lpRecord || !SetDescription(lpRecord, szName)) return;
+  const HOTKEY_RECORD* lpRecord = ListModel_Record(dwRecord);
+  if (!lpRecord) return;
+  HOTKEY_RECORD stRenamed = *lpRecord;
+  SetDescription(&stRenamed, szName);
+  // A rename changes only the name: no reload for the executor, which does not use names.
+  const RECORD_EDIT stEdit = ReplaceRecordEdit(dwRecord, &stRenamed, GetRecordActionData(lpRecord));
+  if (!CommitChange(kChangeRename, &stEdit, 1)) return;
   ListModel_Changed(dwRecord);
   RedrawListViewRecord(dwRecord);
   SetItemStatusbarText();
@@ -142,6 +164,14 @@ int ClearListViewSelection() {
     SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
   }
   return 1;
+}
+
+void EndLabelEdit() {
+  HWND hEdit = g_hListView ? reinterpret_cast<HWND>(SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0)) : nullptr;
+  if (!hEdit) return;
+  // Enter in the edit box ends the edit as the user would, keeping the typed name.
+  SendMessageA(hEdit, WM_KEYDOWN, VK_RETURN, 0);
+  if (SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0) && GetFocus() == hEdit) SetFocus(g_hListView);
 }
 
 int EditItemText() {
@@ -183,7 +213,10 @@ int DeleteShortcut() {
   // told once.
   std::sort(numbers.begin(), numbers.end(), [](DWORD a, DWORD b) { return a > b; });
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  if (DeleteRecords(numbers.data(), static_cast<DWORD>(numbers.size())) == 0) return 1;
+  std::vector<RECORD_EDIT> edits;
+  edits.reserve(numbers.size());
+  for (DWORD dwNumber : numbers) edits.push_back(DeleteRecordEdit(dwNumber));
+  if (!CommitChange(kChangeDelete, edits.data(), static_cast<DWORD>(edits.size()))) return 1;
   std::reverse(numbers.begin(), numbers.end());
   RemoveDeletedItems(numbers, iFirstItem);
   Send_WM_DATAFILEUPDATED();

@@ -57,6 +57,29 @@ void CloseRunningInstance(HWND hRunning) {
   }
 }
 
+// Held by the settings program that is starting or running in this session, so that two
+// started at the same instant agree on which one runs.
+constexpr char kInstanceMutexName[] = "Local\\Tavrin {FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
+// How long a second start waits for the first one's window.
+constexpr DWORD kFirstInstanceWaitMs = 15000;
+
+// Another start holds the mutex: its window, once it has one; null when that start ended
+// without one (the mutex is then this start's) or did not show one in time.
+HWND WaitForFirstInstance(HANDLE hMutex, bool* lpbOwned) {
+  *lpbOwned = false;
+  const DWORD dwStart = GetTickCount();
+  for (;;) {
+    HWND hRunning = FindWindowA(kMainWindowClass, kMainWindowTitle);
+    if (hRunning) return hRunning;
+    const DWORD dwWait = WaitForSingleObject(hMutex, 50);
+    if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED) {
+      *lpbOwned = true;
+      return nullptr;
+    }
+    if (dwWait == WAIT_FAILED || GetTickCount() - dwStart >= kFirstInstanceWaitMs) return nullptr;
+  }
+}
+
 void ActivateRunningInstance(HWND hRunning) {
   if (IsIconic(hRunning)) ShowWindow(hRunning, SW_RESTORE);
   HWND hPopup = GetLastActivePopup(hRunning);
@@ -175,6 +198,22 @@ void MainWindow_WM_MENUSELECT(WPARAM wParam) {
   SetMenuHint(uId);
 }
 
+// A close asked for (the taskbar's Close, " -u") while the program is in the middle of a
+// change or a dialog's OK (a message box of the store or of a page still up) waits until that
+// has returned: tearing the window and its dialogs down under it would pull their state away
+// from code that is still running on it.
+int gs_nBusy = 0;
+bool gs_bClosePending = false;
+
+void MainWindow_WM_CLOSE(HWND hWnd) {
+  if (gs_nBusy > 0) {
+    gs_bClosePending = true;
+    return;
+  }
+  gs_bClosePending = false;
+  DestroyWindow(hWnd);
+}
+
 void MainWindow_WM_SYSCOLORCHANGE(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (g_hListView) SendMessageA(g_hListView, uMsg, wParam, lParam);
   if (uMsg == WM_SYSCOLORCHANGE) UpdateListViewColors();
@@ -183,6 +222,13 @@ void MainWindow_WM_SYSCOLORCHANGE(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void BeginBusy() { ++gs_nBusy; }
+
+void EndBusy() {
+  if (gs_nBusy > 0) --gs_nBusy;
+  if (gs_nBusy == 0 && gs_bClosePending && g_hMainWindow) PostMessageA(g_hMainWindow, WM_CLOSE, 0, 0);
+}
 
 // ---- the executor ------------------------------------------------------------------------
 
@@ -332,6 +378,9 @@ int ResizeMainWindowControls() {
 }
 
 int ProcessMainWindowCommands(UINT uId) {
+  // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
+  // box) is saved first, so that what these commands read is what the user sees.
+  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT) EndLabelEdit();
   switch (uId) {
     case IDC_NEWSHORTCUT: AddNewObject(); return 1;
     case IDC_PROPERTIES: EditObject(); return 1;
@@ -376,6 +425,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       g_hMainWindow = hWnd;
       g_hMainMenu = GetMenu(hWnd);
       return 0;
+    case WM_CLOSE: MainWindow_WM_CLOSE(hWnd); return 0;
     case WM_DESTROY:
       NotifyExecutorOfAppliedPages();
       ReadListViewColumnWidths();
@@ -470,6 +520,23 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
     ActivateRunningInstance(hRunning);
     return 0;
   }
+  // Started at the same instant as another one, which has no window yet: that one runs, and
+  // this one brings it forward once it is there.
+  UniqueKernelHandle hInstanceMutex(CreateMutexA(nullptr, TRUE, kInstanceMutexName));
+  if (hInstanceMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    bool bOwned = false;
+    hRunning = WaitForFirstInstance(hInstanceMutex.Get(), &bOwned);
+    if (!bOwned) {
+      if (hRunning) ActivateRunningInstance(hRunning);
+      return 0;
+    }
+  }
+  struct MutexRelease {
+    HANDLE h;
+    ~MutexRelease() {
+      if (h) ReleaseMutex(h);
+    }
+  } stRelease{hInstanceMutex.Get()};
   g_hInstance = hInstance;
   if (!LoadSettings()) return 0;
   if (!CreateMainWindow()) {
@@ -501,6 +568,8 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   g_hStatusbar = nullptr;
   gs_iLastToolbarBottom = 0;
   gs_iLastStatusbarTop = 0;
+  gs_bClosePending = false;
+  gs_nBusy = 0;
   UnregisterClassA(kMainWindowClass, g_hInstance);
   return static_cast<int>(stMsg.wParam);
 }

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "store/filename.h"
 #include "store/textutil.h"
+#include "store/win/datapath.h"
 #include "store/win/records.h"
 
 SETTINGS g_stSettings{};
@@ -127,14 +128,14 @@ int LoadSettings() {
     g_stSettings.IsBackgroundImageVisible = 0;
   }
 
-  char szModule[MAX_PATH] = {};
-  const DWORD cchModule = GetModuleFileNameA(nullptr, szModule, MAX_PATH);
-  if (cchModule == 0 || cchModule >= MAX_PATH) return 0;
-  char szUser[257] = {};
-  DWORD cchUser = sizeof(szUser);
-  const bool bUser = GetUserNameA(szUser, &cchUser) != FALSE;
+  // The executor finds the same file by the same rule; a folder too long for it stops both.
   char szPath[MAX_PATH] = {};
-  if (!MakeDataFilePath(szModule, bUser ? szUser : nullptr, szPath, sizeof(szPath))) return 0;
+  const DataFilePath eFound = FindDataFilePath(szPath);
+  if (eFound == DataFilePath::TooLong) {
+    MessageBoxA(nullptr, kPathTooLongText, kPathTooLongCaption, MB_OK | MB_ICONSTOP);
+    return 0;
+  }
+  if (eFound != DataFilePath::Found) return 0;
   if (!OpenDataFile(szPath)) return 0;
   if (!MapDataFile(0)) {
     CloseDataFileAndMapping();

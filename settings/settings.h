@@ -98,6 +98,17 @@ INT_PTR CALLBACK AboutDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPa
 // The show command when maximized or normal, and the window rectangle remembered.
 void RememberWindowPlacement(bool bPosition, bool bSize);
 
+// Around a change of the file and a dialog's OK, Apply or Finish: a close of the main window
+// asked for meanwhile waits until the outermost EndBusy (BusyScope keeps the pair).
+void BeginBusy();
+void EndBusy();
+struct BusyScope {
+  BusyScope() { BeginBusy(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  ~BusyScope() { EndBusy(); }
+};
+
 // Messages to the executor's hidden window (sent: they return when it has finished).
 void SendMessageToExecutor(UINT uMsg);
 void Send_WM_DATAFILEUPDATED();
@@ -152,6 +163,8 @@ int ResortListViewItems();
 int CALLBACK ListViewCompareFunc(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 int ClearListViewSelection();
 int EditItemText();
+// Ends a rename in progress, keeping the typed name (before a command reads the records).
+void EndLabelEdit();
 int DeleteItemFromListView(int iItem, DWORD dwRecordNumber);
 int UpdateListViewColors();
 int SetListViewBackgroundImage();

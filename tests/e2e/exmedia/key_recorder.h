@@ -107,12 +107,12 @@ class KeyRecorder {
 };
 
 // A key event of the test, marked so that the recorder leaves it out.
-inline INPUT MarkedKey(WORD vk, bool bUp) {
+inline INPUT MarkedKey(WORD vk, bool bUp, bool bExtended = false) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = vk;
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0u;
+  input.ki.dwFlags = (bUp ? KEYEVENTF_KEYUP : 0u) | (bExtended ? KEYEVENTF_EXTENDEDKEY : 0u);
   input.ki.dwExtraInfo = kTestKeyMark;
   return input;
 }

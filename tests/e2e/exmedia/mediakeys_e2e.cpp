@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "executor_fixture.h"
@@ -29,6 +30,16 @@ class MediaKeysTest : public executor_test::ExecutorTest {
   void TearDown() override {
     ReleaseModifiers();
     ExecutorTest::TearDown();
+    // A modifier that a failed test left down would hold on for every later test.
+    std::vector<INPUT> stuck;
+    for (const auto& [vk, bExtended] : {std::pair{VK_LCONTROL, false}, std::pair{VK_RCONTROL, true},
+                                        std::pair{VK_LMENU, false}, std::pair{VK_RMENU, true},
+                                        std::pair{VK_LSHIFT, false}, std::pair{VK_RSHIFT, false},
+                                        std::pair{VK_LWIN, true}, std::pair{VK_RWIN, true}}) {
+      if ((GetAsyncKeyState(vk) & 0x8000) != 0) stuck.push_back(MarkedKey(static_cast<WORD>(vk), true, bExtended));
+    }
+    EXPECT_TRUE(stuck.empty()) << stuck.size() << " modifiers left down";
+    (void)SendMarked(stuck);
   }
   // One Media Keys shortcut per record: {modifiers, key, command}.
   struct Shortcut {
@@ -141,6 +152,25 @@ TEST_F(MediaKeysTest, HeldModifiersAreReleasedAroundTheKeyAndPressedAgain) {
              (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0 && (GetAsyncKeyState(VK_LWIN) & 0x8000) == 0;
     })) << "a modifier stays down after the user let go";
   }
+}
+
+// Held on the right, a modifier is let go of and pressed again on the right: when the user
+// then lets go of it, no key is left down.
+TEST_F(MediaKeysTest, ModifiersHeldOnTheRightAreTheOnesPressedAgain) {
+  ASSERT_TRUE(m_recorder.IsHooked());
+  StartWith({{MOD_CONTROL | MOD_SHIFT, 'M', 1}});
+  ASSERT_TRUE(SendMarked({MarkedKey(VK_RCONTROL, false, true), MarkedKey(VK_RSHIFT, false), MarkedKey('M', false),
+                          MarkedKey('M', true)}));
+  EXPECT_EQ(KeysTyped(6), (Keys{"Ctrl up", "Shift up", "Next Track down (extended)", "Next Track up (extended)",
+                                "Shift down", "Ctrl down"}));
+  ASSERT_TRUE(SendMarked({MarkedKey(VK_RSHIFT, true), MarkedKey(VK_RCONTROL, true, true)}));
+  EXPECT_TRUE(e2e::WaitUntil([] {
+    for (const int vk : {VK_LCONTROL, VK_RCONTROL, VK_CONTROL, VK_LSHIFT, VK_RSHIFT, VK_SHIFT}) {
+      if ((GetAsyncKeyState(vk) & 0x8000) != 0) return false;
+    }
+    return true;
+  })) << "left Ctrl " << ((GetAsyncKeyState(VK_LCONTROL) & 0x8000) != 0) << ", left Shift "
+      << ((GetAsyncKeyState(VK_LSHIFT) & 0x8000) != 0) << " still down";
 }
 
 }  // namespace

@@ -337,6 +337,22 @@ TEST_F(PagesBehaviour, DisplayModesListTheEnumerationAndAStoredModeBeyondItIsKep
   EXPECT_NE(settings_test::ActionTextOf(0), "Incorrect Mode");
 }
 
+// Bits of the stored flags that no layout names (here all of them set) are written back as 0:
+// OK on the page keeps the five named bits as they were and clears the rest.
+TEST_F(PagesBehaviour, DateTimeFlagsKeepTheirNamedBitsAndClearTheOthers) {
+  StartWith({settings_test::Rec("All bits", 1, MOD_CONTROL, 'D', GUID_PASTEDATETIME, EncodeActionValue(0xFFFFFFFF))});
+  HWND hPage = nullptr;
+  HWND hSheet = OpenSheetOnSettings(m_program, 3802, &hPage);
+  ASSERT_NE(hPage, nullptr);
+  EXPECT_EQ(ControlState(hPage, 3802), "[x]");
+  EXPECT_EQ(ControlState(hPage, 3807), "[x]");
+  EXPECT_EQ(ControlState(hPage, 3809), "[x]");
+  EXPECT_EQ(ControlState(hPage, 3812), "[x]");
+  PressButton(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_EQ(StoredBlock(0), Value(0x1F));
+}
+
 }  // namespace
 }  // namespace groups_test
 
