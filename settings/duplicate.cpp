@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/changes.h"
 #include "settings/exchange.h"
 #include "settings/psheet.h"
 #include "settings/settings.h"
@@ -35,7 +36,8 @@ int DuplicateShortcut() {
   SetEnabledState(&stCopy, 0);
 
   const DWORD dwNumber = GetNumberOfRecords();
-  if (!AddNewObjectToFile(&stCopy, data.empty() ? nullptr : data.data())) return 1;  // the user has been told
+  const RECORD_EDIT stEdit = InsertRecordEdit(dwNumber, &stCopy, data.empty() ? nullptr : data.data());
+  if (!CommitChange(kChangeDuplicate, &stEdit, 1)) return 1;  // the store has told the user
   Send_WM_DATAFILEUPDATED();
   // In its place in the sort, selected and in view (also while a search is active).
   RefreshListView(&dwNumber, 1);

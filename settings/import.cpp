@@ -14,6 +14,7 @@
 
 #include "json/importplan.h"
 #include "json/shortcutjson.h"
+#include "settings/changes.h"
 #include "settings/exchange.h"
 #include "settings/settings.h"
 #include "store/data.h"
@@ -139,24 +140,23 @@ std::vector<DWORD> ImportedRecordNumbers(const ImportEdits& edits, DWORD dwCount
   return numbers;
 }
 
-// One change of the file for the whole import.
-bool ApplyImportEdits(const ImportEdits& edits) {
-  // Provisional, until the store's change of several records is there: one change per record.
+// The whole import as one change of the file: all of it is there afterwards, or none.
+// *lpbChanged says whether any byte changed (replacements by the same bytes change nothing).
+bool ApplyImportEdits(const ImportEdits& edits, bool* lpbChanged) {
+  std::vector<RECORD_EDIT> arrEdits;
+  arrEdits.reserve(edits.replacements.size() + edits.appends.size());
+  const auto Fixed = [](const std::vector<std::uint8_t>& bytes) {
+    return reinterpret_cast<const HOTKEY_RECORD*>(bytes.data());
+  };
+  const auto Data = [](const std::vector<std::uint8_t>& bytes) { return bytes.data() + kRecordFixedSize; };
   for (const ImportEdits::Replacement& stReplacement : edits.replacements) {
-    HOTKEY_RECORD* lpRecord = GetRecordByNumber(stReplacement.dwRecord);
-    const auto* lpNew = reinterpret_cast<const HOTKEY_RECORD*>(stReplacement.bytes.data());
-    if (!lpRecord || !SetObjectDataInFile(lpRecord, stReplacement.bytes.data() + kRecordFixedSize, lpNew->dwActionDataSize)) {
-      return false;
-    }
-    lpRecord = GetRecordByNumber(stReplacement.dwRecord);
-    std::memcpy(lpRecord, lpNew, kRecordFixedSize);
+    arrEdits.push_back(ReplaceRecordEdit(stReplacement.dwRecord, Fixed(stReplacement.bytes), Data(stReplacement.bytes)));
   }
+  const DWORD dwCount = GetNumberOfRecords();
   for (const std::vector<std::uint8_t>& bytes : edits.appends) {
-    if (!AddNewObjectToFile(reinterpret_cast<const HOTKEY_RECORD*>(bytes.data()), bytes.data() + kRecordFixedSize)) {
-      return false;
-    }
+    arrEdits.push_back(InsertRecordEdit(dwCount, Fixed(bytes), Data(bytes)));
   }
-  return true;
+  return CommitChange(kChangeImport, arrEdits.data(), static_cast<DWORD>(arrEdits.size()), lpbChanged) != 0;
 }
 
 }  // namespace
@@ -177,7 +177,9 @@ int ImportShortcuts(LPCSTR lpszPath) {
   const ImportEdits edits = MakeImportEdits(plan);
   if (edits.rows.empty()) return 1;
   const DWORD dwCountBefore = GetNumberOfRecords();
-  if (!ApplyImportEdits(edits)) return 1;  // the store has told the user; the file is as it was
+  bool bChanged = false;
+  // When the store refuses the change it has told the user; the file is as it was.
+  if (!ApplyImportEdits(edits, &bChanged) || !bChanged) return 1;
   Send_WM_DATAFILEUPDATED();
   const std::vector<DWORD> imported = ImportedRecordNumbers(edits, dwCountBefore);
   RefreshListView(imported.data(), imported.size());

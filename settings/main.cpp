@@ -380,7 +380,10 @@ int ResizeMainWindowControls() {
 int ProcessMainWindowCommands(UINT uId) {
   // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
   // box) is saved first, so that what these commands read is what the user sees.
-  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT) EndLabelEdit();
+  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT || uId == IDC_DUPLICATESHORTCUT ||
+      uId == IDC_EXPORTSHORTCUTS || uId == IDC_IMPORTSHORTCUTS) {
+    EndLabelEdit();
+  }
   switch (uId) {
     case IDC_NEWSHORTCUT: AddNewObject(); return 1;
     case IDC_PROPERTIES: EditObject(); return 1;
