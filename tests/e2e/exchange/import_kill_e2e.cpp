@@ -8,6 +8,7 @@
 // compares the file with the two it may be. TAVRIN_IMPORT_KILLS sets the number of rounds (3).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "exchange_fixture.h"
@@ -100,6 +101,7 @@ TEST_F(ImportKillTest, EndedInTheMiddleOfAnImportTheFileIsAsBeforeOrWhollyImport
   // Then ended: the first time as soon as the change's journal appears, then at points spread
   // over the time the import took.
   int iCut = 0;
+  int iBefore = 0;
   const int iRounds = Rounds();
   for (int round = 0; round < iRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -122,11 +124,15 @@ TEST_F(ImportKillTest, EndedInTheMiddleOfAnImportTheFileIsAsBeforeOrWhollyImport
     OpenAndClose();
     ASSERT_FALSE(HasFatalFailure());
     const std::string now = ReadDataFile();
+    iBefore += now == before ? 1 : 0;
     EXPECT_TRUE(now == before || now == after)
         << "the file is neither as before nor wholly imported (" << now.size() << " bytes; before " << before.size()
         << ", after " << after.size() << ")";
     EXPECT_FALSE(e2e::FileExists(szJournal));
   }
+  std::printf("%d rounds (a whole import %lu ms): %d ended in the middle of the change; afterwards %d as before, "
+              "%d wholly imported\n",
+              iRounds, static_cast<unsigned long>(dwImportMs), iCut, iBefore, iRounds - iBefore);
   // The rounds are worth something only when the program was ended in the middle of the change.
   EXPECT_GT(iCut, 0);
 }
