@@ -15,10 +15,24 @@ constexpr UINT kCtrlAlt = MOD_CONTROL | MOD_ALT;
 
 class DuplicateTest : public ExchangeTest {
  protected:
-  // Ctrl+D on the main window; the copy's property sheet, which the test closes again.
-  void DuplicateWithKeys(const std::string& copyName) {
+  // Ctrl+D on the main window, or the item's menu (Shift+F10, then its mnemonic); the copy's
+  // property sheet, which the test closes again.
+  void DuplicateWithKeys(const std::string& copyName, bool bFromMenu = false) {
     ASSERT_TRUE(e2e::Activate(m_hMain));
-    ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'D'}));
+    if (bFromMenu) {
+      ASSERT_TRUE(e2e::PressKeys({VK_SHIFT, VK_F10}));
+      ASSERT_TRUE(e2e::WaitUntil([&] {
+        for (HWND hMenu : e2e::FindTopWindows("#32768", nullptr, m_tavrin.Pid())) {
+          if (IsWindowVisible(hMenu)) return true;
+        }
+        return false;
+      }));
+      // The menu takes keys once its loop runs: the loop answers a sent message.
+      ASSERT_TRUE(e2e::SendWithTimeout(m_hMain, WM_NULL, 0, 0));
+      ASSERT_TRUE(e2e::PressKey('U'));
+    } else {
+      ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'D'}));
+    }
     HWND hSheet = e2e::WaitForWindow("#32770", copyName.c_str(), e2e::kDefaultTimeoutMs, m_tavrin.Pid(), true);
     ASSERT_NE(hSheet, nullptr) << "no property sheet of \"" << copyName << "\"";
     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
@@ -27,7 +41,7 @@ class DuplicateTest : public ExchangeTest {
   }
 };
 
-TEST_F(DuplicateTest, CtrlDAppendsASwitchedOffCopyAndOpensItsSheet) {
+TEST_F(DuplicateTest, CtrlDAndTheItemsMenuAppendASwitchedOffCopyAndOpenItsSheet) {
   const std::string longName(250, 'L');
   std::vector<TestRecord> records = {
       Rec("Notepad", 1, kCtrlAlt, 'N', GUID_STARTPROGRAM, EncodeStartProgram(1, "notepad.exe", "C:\\")),
@@ -48,10 +62,10 @@ TEST_F(DuplicateTest, CtrlDAppendsASwitchedOffCopyAndOpensItsSheet) {
   EXPECT_EQ(SelectedNames(), std::vector<std::string>{"Copy of Notepad"});
   EXPECT_EQ(e2e::ListViewItemState(m_hList, 2, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
 
-  // "Copy of " and the 250 characters make 258: the name is cut to 255.
+  // "Copy of " and the 250 characters make 258: the name is cut to 255. From the item's menu.
   ASSERT_TRUE(SelectItems(m_hList, {1}));
   const std::string cutName = "Copy of " + longName.substr(0, 247);
-  DuplicateWithKeys("Copy of LLLL");
+  DuplicateWithKeys("Copy of LLLL", true);
   ASSERT_FALSE(HasFatalFailure());
   copy = records[1];
   copy.name = cutName;
