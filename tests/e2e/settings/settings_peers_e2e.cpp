@@ -99,10 +99,10 @@ TEST_F(PeersTest, UncheckingAShortcutMakesTheExecutorLetGoOfItsHotKey) {
   ASSERT_NE(StartExecutor(), nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
 
-  // A real click on the box: the executor reloads once the click has been handled.
+  // A real click on the box: the executor reloads once the click has been handled, and then
+  // holds the other key only (while it reloads it holds none for a moment).
   m_program.SetItemChecked(0, false);
-  EXPECT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9); }));
-  EXPECT_TRUE(IsTaken(kMods, VK_F10));
+  EXPECT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
   EXPECT_EQ(FileRecords().at(0).enabled, 0u);
 
   m_program.SetItemChecked(0, true);
