@@ -9,8 +9,8 @@
 #   lookup against a walk of the file, a reload, its memory (goal 4);
 # - the record store (scripts/bench-records.sh), also against the least a crash-safe change
 #   costs (goal 4);
-# - the wizard and the property sheet against a bare program (goal 4), and the paste and window
-#   commands (scripts/bench-extext.sh).
+# - the wizard and the property sheet against a bare program (goal 4), the Paste Text page with
+#   texts up to the longest, and the paste and window commands (scripts/bench-extext.sh).
 # Each part brings its own throwaway Wine harness up and down. The machine's load is printed
 # before and after: figures taken on a busy machine are not comparable.
 set -uo pipefail
@@ -65,6 +65,9 @@ fi
 section "wizard and property sheet (goals: each step within 1.5x the bare program at 10 and 10,000, none above 1 s)"
 part wizard tests/e2e/wizard/bench/run.sh "$build" 10 10000
 
+section "Paste Text page with long texts (goal: open, type and OK under 2 s at 1,048,575 characters)"
+part pastetext tests/e2e/keyboard/bench/run.sh "$build" -r3
+
 section "paste and window commands (scripts/bench-extext.sh)"
 part extext scripts/bench-extext.sh "$build"
 
@@ -93,6 +96,12 @@ summary() {
          printf "goal 4: store, %s of %s records, within 2x the crash-safe floor: %s  %s\n", name, records, $(NF-1),
                 ($NF == "yes" ? "met" : "MISSED") }' \
     "$out/records.txt" 2>/dev/null
+  # The Paste Text page: open, type and OK with the longest text, in one line and in many.
+  awk '$1 == "1048575" { kind = $2 " " $3; if ($NF == "ms")
+         printf "paste text goal: open, type and OK at 1,048,575 characters (%s) under 2,000 ms: %s ms  %s\n", kind,
+                $(NF-1), ($(NF-1) + 0 < 2000 ? "met" : "MISSED");
+       else printf "paste text goal: open, type and OK at 1,048,575 characters (%s) under 2,000 ms: over the limit  MISSED\n", kind }' \
+    "$out/pastetext.txt" 2>/dev/null
 }
 summary | tee "$out/goals.txt"
 expected=$(grep -c . "$out/goals.txt")

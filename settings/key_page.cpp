@@ -319,6 +319,18 @@ UINT MapKeypadKey(UINT vk) noexcept {
   }
 }
 
+// The sheet's message loop has translated the key before the box gets it: the character
+// (WM_SYSCHAR for Alt+N) already waits in the queue, and the dialog manager would take it
+// for a mnemonic of the page, the wizard or the sheet (Alt+N pressing Next) without asking
+// the box. A key pressed in the box belongs to the box alone, so its characters go here.
+void DropTranslatedCharacters(HWND hBox) noexcept {
+  MSG stMsg;
+  while (::PeekMessageA(&stMsg, hBox, WM_CHAR, WM_DEADCHAR, PM_REMOVE | PM_NOYIELD)) {
+  }
+  while (::PeekMessageA(&stMsg, hBox, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE | PM_NOYIELD)) {
+  }
+}
+
 void CaptureBox_WM_KEYDOWN(HWND hBox, UINT vk, LPARAM lKeyData) {
   HWND hSheet = ::GetParent(gs_hKeysPage);
   if (vk == VK_TAB) {
@@ -379,6 +391,7 @@ LRESULT CALLBACK EditBoxWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      DropTranslatedCharacters(hWnd);
       CaptureBox_WM_KEYDOWN(hWnd, static_cast<UINT>(wParam), lParam);
       return 0;
     default:
