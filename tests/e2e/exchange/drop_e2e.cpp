@@ -77,6 +77,9 @@ TEST_F(DropTest, AShortcutFileDroppedOnTheWindowIsImportedThroughItsPreview) {
   std::vector<TestRecord> expected = Existing();
   expected.push_back(incoming);
   EXPECT_EQ(settings_test::ReadShared(m_dataPath), Bytes(expected));
+  // The reload is asked for by a posted message.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() >= 1; }));
+  m_program.Command(0);
   EXPECT_EQ(m_executor.Reloads(), 1);
   EXPECT_EQ(m_program.ItemCount(), 2);
 }

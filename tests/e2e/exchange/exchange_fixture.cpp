@@ -70,6 +70,22 @@ long StubExecutor::Reloads() const {
   return lReloads;
 }
 
+// Posted messages are handled in order: once the marker is handled, so is every request before it.
+constexpr UINT WM_APP_FLUSHMARKER = WM_APP + 77;
+
+bool StubExecutor::Flush() {
+  EnterCriticalSection(&m_cs);
+  const long lBefore = m_lFlushes;
+  LeaveCriticalSection(&m_cs);
+  if (!m_hWnd || !PostMessageA(m_hWnd, WM_APP_FLUSHMARKER, 0, 0)) return false;
+  return e2e::WaitUntil([&] {
+    EnterCriticalSection(&m_cs);
+    const bool bDone = m_lFlushes > lBefore;
+    LeaveCriticalSection(&m_cs);
+    return bDone;
+  });
+}
+
 std::vector<std::string> StubExecutor::FilesSeen() const {
   EnterCriticalSection(&m_cs);
   std::vector<std::string> files = m_files;
@@ -86,6 +102,12 @@ LRESULT CALLBACK StubExecutor::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
     EnterCriticalSection(&self->m_cs);
     ++self->m_lReloads;
     self->m_files.push_back(std::move(bytes));
+    LeaveCriticalSection(&self->m_cs);
+    return 0;
+  }
+  if (uMsg == WM_APP_FLUSHMARKER && self) {
+    EnterCriticalSection(&self->m_cs);
+    ++self->m_lFlushes;
     LeaveCriticalSection(&self->m_cs);
     return 0;
   }
@@ -287,8 +309,10 @@ long ExchangeTest::Tavrtool(const std::string& commandLine) const {
 }
 
 void ExchangeTest::WaitIdle() const {
-  // A message answered is a message loop that runs.
+  // A message answered is a message loop that runs; then the executor's requests it posted
+  // until then are handled too.
   e2e::SendWithTimeout(m_hMain, WM_NULL, 0, 0, nullptr, kTimeoutMs);
+  if (m_pExecutor) m_pExecutor->Flush();
 }
 
 void ExchangeTest::SavePicture(const std::string& name) const {

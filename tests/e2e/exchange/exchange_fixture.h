@@ -49,6 +49,9 @@ class StubExecutor {
   StubExecutor& operator=(const StubExecutor&) = delete;
   bool Ok() const { return m_hWnd != nullptr; }
   long Reloads() const;
+  // Waits until the window has handled every message posted to it so far (the reload requests
+  // are posted); false on timeout.
+  bool Flush();
   // The file's bytes at each reload.
   std::vector<std::string> FilesSeen() const;
 
@@ -61,6 +64,7 @@ class StubExecutor {
   HWND m_hWnd = nullptr;
   mutable CRITICAL_SECTION m_cs;
   long m_lReloads = 0;
+  long m_lFlushes = 0;
   std::vector<std::string> m_files;
 };
 
