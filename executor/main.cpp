@@ -4,6 +4,7 @@
 
 #include "executor.h"
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 #include "store/filename.h"
 #include "store/journal.h"
 #include "store/textutil.h"
@@ -179,6 +180,8 @@ bool CreateExecutorWindow(HINSTANCE hInstance) noexcept {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR /*lpCmdLine*/, int /*nCmdShow*/) {
+  // Before anything can load a library: none may come from the program's folder.
+  LoadLibrariesFromSystemFolderOnly();
   HWND hRunning = FindWindowA(kExecutorWindowName, kExecutorWindowName);
   if (CommandLineEndsWithUnloadSwitch()) {
     // SendMessage returns once the running executor has destroyed its window.

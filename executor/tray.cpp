@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 #include "actions/tools_settings.h"
 #include "store/textutil.h"
 
@@ -30,7 +31,7 @@ enum class TrayAnswer { NoTray, Refused, Done };
 // shell32 is loaded only for the call: the executor runs from log-on, possibly before
 // the shell is there, and must go on without a tray when the entry cannot be found.
 TrayAnswer CallShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* lpData) noexcept {
-  UniqueLibrary hShell(LoadLibraryA("shell32.dll"));
+  UniqueLibrary hShell(LoadSystemLibrary("shell32.dll"));
   if (!hShell) return TrayAnswer::NoTray;
   const FARPROC lpProc = GetProcAddress(hShell.Get(), "Shell_NotifyIcon");
   if (lpProc == nullptr) return TrayAnswer::NoTray;

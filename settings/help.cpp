@@ -8,6 +8,7 @@
 
 #include "actions/pages.h"
 #include "actions/tools.h"
+#include "actions/tools_library.h"
 #include "resources/tavrin_ids.h"
 #include "store/textutil.h"
 
@@ -114,9 +115,13 @@ HtmlHelpProc BindHtmlHelp() {
       szServer[0] != '\0') {
     char szExpanded[MAX_PATH] = {};
     const DWORD cchExpanded = ExpandEnvironmentStringsA(szServer, szExpanded, MAX_PATH);
-    if (cchExpanded != 0 && cchExpanded <= MAX_PATH) hLibrary = LoadLibraryA(szExpanded);
+    // Only a full path is taken as it stands; a bare name is looked for as below.
+    const bool bFullPath = cchExpanded >= 3 && cchExpanded <= MAX_PATH &&
+                           ((szExpanded[1] == ':' && szExpanded[2] == '\\') ||
+                            (szExpanded[0] == '\\' && szExpanded[1] == '\\'));
+    if (bFullPath) hLibrary = LoadLibraryA(szExpanded);
   }
-  if (hLibrary == nullptr) hLibrary = LoadLibraryA(kHtmlHelpLibrary);
+  if (hLibrary == nullptr) hLibrary = LoadSystemLibrary(kHtmlHelpLibrary);
   // The library stays loaded for the program's life: help windows run on it.
   const FARPROC lpProc = hLibrary ? GetProcAddress(hLibrary, MAKEINTRESOURCEA(kHtmlHelpAnsiOrdinal)) : nullptr;
   if (lpProc == nullptr) {

@@ -7,6 +7,7 @@
 
 #include "actions/objects.h"
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 #include "settings/changes.h"
 #include "settings/psheet.h"
 #include "actions/pages.h"
@@ -88,7 +89,7 @@ void ActivateRunningInstance(HWND hRunning) {
 
 DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCSTR lpszFallbackExport,
                           DWORD dwWithFallbackExport) {
-  UniqueLibrary hLibrary(LoadLibraryA(lpszLibrary));
+  UniqueLibrary hLibrary(LoadSystemLibrary(lpszLibrary));
   if (!hLibrary) return 0;
   // The 20-byte DLLVERSIONINFO of shlwapi.h, kept here to avoid that header's baggage.
   struct VersionInfo {
