@@ -210,6 +210,14 @@ void Program::SetItemChecked(int iItem, bool bChecked) const {
   e2e::WaitUntil([&] { return ItemChecked(iItem) == bChecked; }, kTimeoutMs);
 }
 
+void Program::WaitForMessageLoop() const {
+  // A harmless posted change that can be seen: the first column one pixel wider, then as it was.
+  const auto iWidth = static_cast<int>(SendMessageA(List(), LVM_GETCOLUMNWIDTH, 0, 0));
+  PostMessageA(List(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(iWidth + 1, 0));
+  e2e::WaitUntil([&] { return SendMessageA(List(), LVM_GETCOLUMNWIDTH, 0, 0) == iWidth + 1; }, kTimeoutMs);
+  SendMessageA(List(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(iWidth, 0));
+}
+
 void Program::Select(const std::vector<int>& items) const {
   LVITEMA stClear{};
   stClear.stateMask = LVIS_SELECTED;

@@ -67,6 +67,10 @@ class Program {
 
   HWND Main() const;
   HWND List() const;
+  // Returns once the program's message loop has taken a message posted now: everything it was
+  // handling before (a click, with what that click sent to the executor) is then done. A sent
+  // message is no such sign: the program answers it also while it waits on a message it sends.
+  void WaitForMessageLoop() const;
   // SendMessage to the main window / the list (runs on the program's thread).
   LRESULT Command(UINT uId) const;
   void PostCommand(UINT uId) const;

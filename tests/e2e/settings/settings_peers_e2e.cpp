@@ -106,7 +106,11 @@ TEST_F(PeersTest, UncheckingAShortcutMakesTheExecutorLetGoOfItsHotKey) {
   EXPECT_EQ(FileRecords().at(0).enabled, 0u);
 
   m_program.SetItemChecked(0, true);
-  EXPECT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9); }));
+  // The box shows the file's state once the change is written, before the program has asked
+  // the executor to reload: a probe of the key while the executor registers it would take the
+  // key away from it. The key is probed once the click's handling, reload included, is done.
+  m_program.WaitForMessageLoop();
+  EXPECT_TRUE(IsTaken(kMods, VK_F9));
 }
 
 TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
