@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,6 @@ class Program {
 
   HWND Main() const;
   HWND List() const;
-  // Returns once the program's message loop has taken a message posted now: everything it was
-  // handling before (a click, with what that click sent to the executor) is then done. A sent
-  // message is no such sign: the program answers it also while it waits on a message it sends.
-  void WaitForMessageLoop() const;
   // SendMessage to the main window / the list (runs on the program's thread).
   LRESULT Command(UINT uId) const;
   void PostCommand(UINT uId) const;
@@ -95,6 +92,9 @@ class Program {
   std::string StatusText(int iPart) const;
   // Menu item state of the main menu (MF_CHECKED, MF_GRAYED ...).
   UINT MenuState(UINT uId) const;
+  // Runs fn on the program's thread, between two of its messages (as a command of the
+  // program itself would run), and returns when it has.
+  bool RunOnThread(const std::function<void()>& fn) const;
 
  private:
   static DWORD WINAPI ThreadProc(LPVOID lpParam);
