@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,7 @@
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/filename.h"
+#include "store/journal.h"
 
 namespace {
 
@@ -158,10 +160,16 @@ class UndoTest : public ::testing::Test {
   }
   ::testing::AssertionResult UndoGives(const std::string& expected) { return KeysGive({VK_CONTROL, 'Z'}, expected); }
   ::testing::AssertionResult RedoGives(const std::string& expected) { return KeysGive({VK_CONTROL, 'Y'}, expected); }
-  // Waits until the file differs from `before`; the file then.
+  // Waits until the file differs from `before` and the change is whole (read while the store
+  // writes it, the file can be half of each: its journal is there until the change is made);
+  // the file then.
   std::string FileChangedFrom(const std::string& before) {
     std::string now;
-    e2e::WaitUntil([&] { return (now = File()) != before; });
+    e2e::WaitUntil([&] {
+      if (e2e::FileExists(m_dataPath + ".journal")) return false;
+      now = File();
+      return now != before && IsDataFileSound(now.data(), now.size()) && !e2e::FileExists(m_dataPath + ".journal");
+    });
     return now;
   }
   int SelectedCount() const {
@@ -421,7 +429,10 @@ TEST_F(UndoTest, KillDuringAnUndoLeavesTheFileBeforeOrAfterIt) {
     PostMessageA(m_hMain, WM_CLOSE, 0, 0);
     ASSERT_TRUE(m_program.WaitForExit());
     const std::string now = File();
-    EXPECT_TRUE(now == withFirst || now == withoutFirst) << "a kill " << dwDelay << " ms into the undo";
+    EXPECT_TRUE(now == withFirst || now == withoutFirst)
+        << "a kill " << dwDelay << " ms into the undo: " << now.size() << " bytes, before it " << withoutFirst.size()
+        << ", after it " << withFirst.size() << ", first difference from before at "
+        << std::mismatch(now.begin(), now.end(), withoutFirst.begin(), withoutFirst.end()).first - now.begin();
     EXPECT_FALSE(e2e::FileExists(m_dataPath + ".journal"));
     if (now == withFirst) ++iAfter;
     if (now == withoutFirst) ++iBefore;
