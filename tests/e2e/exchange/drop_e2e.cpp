@@ -82,6 +82,11 @@ TEST_F(DropTest, AShortcutFileDroppedOnTheWindowIsImportedThroughItsPreview) {
   m_program.Command(0);
   EXPECT_EQ(m_executor.Reloads(), 1);
   EXPECT_EQ(m_program.ItemCount(), 2);
+  // The Edit menu names the change as it opens.
+  SendMessageA(m_program.Main(), WM_INITMENU, reinterpret_cast<WPARAM>(g_hMainMenu), 0);
+  char szUndo[64] = {};
+  GetMenuStringA(g_hMainMenu, IDC_UNDO, szUndo, sizeof(szUndo), MF_BYCOMMAND);
+  EXPECT_STREQ(szUndo, "&Undo Import\tCtrl+Z");
 }
 
 TEST_F(DropTest, OfSeveralDroppedFilesEachShortcutFileIsImportedInTurnAndOthersAreNamed) {

@@ -86,6 +86,12 @@ TEST_F(DuplicateTest, CtrlDAndTheItemsMenuAppendASwitchedOffCopyAndOpenItsSheet)
   EXPECT_TRUE(e2e::FindTopWindows("#32770", nullptr, m_tavrin.Pid()).empty());
   EXPECT_EQ(ReadDataFile(), AsString(BuildDataFile(records)));
   EXPECT_EQ(m_pExecutor->Reloads(), 2);
+
+  // Undo takes the last copy back.
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Z'}));
+  records.pop_back();
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ReadDataFile() == AsString(BuildDataFile(records)); }));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ListViewItemCount(m_hList) == 3; }));
 }
 
 }  // namespace

@@ -97,6 +97,13 @@ TEST_F(ImportTest, ThePreviewProposesForEachConflictAndImportMakesTheChosenFileW
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Notepad", "Maximize", "Dock left", "Web", "Other notepad"}));
   EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"Dock left", "Web", "Other notepad"}));
   EXPECT_EQ(e2e::ListViewItemText(m_hList, 2, 1), "Win + Shift + L");
+
+  // Undo takes the whole import back in one step, Redo makes it again.
+  ASSERT_TRUE(e2e::Activate(m_hMain));
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Z'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ReadDataFile() == m_before && e2e::ListViewItemCount(m_hList) == 3; }));
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Y'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ReadDataFile() == after && e2e::ListViewItemCount(m_hList) == 5; }));
 }
 
 TEST_F(ImportTest, CancelInThePreviewChangesNothing) {
