@@ -58,19 +58,28 @@ HIMAGELIST CreateCheckBoxImages() {
   HBITMAP hBitmap = CreateCompatibleBitmap(hScreen, cx * 2, cy);
   HBITMAP hMask = CreateBitmap(cx * 2, cy, 1, 1, nullptr);
   if (hDC && hBitmap && hMask) {
-    HGDIOBJ hOld = SelectObject(hDC, hBitmap);
-    RECT rcAll{0, 0, cx * 2, cy};
-    FillRect(hDC, &rcAll, GetSysColorBrush(COLOR_WINDOW));
-    for (int i = 0; i < 2; ++i) {
-      // The box of a check box of the small icon size, centred in its image.
-      const int cxyBox = std::min(cx, cy) - 3;
+    // The box of a check box of the small icon size, centred in its image; around it the
+    // image is transparent, so that the list's own colour shows there whatever it is.
+    const int cxyBox = std::min(cx, cy) - 3;
+    const auto BoxOf = [&](int i) {
       RECT rcBox{i * cx + (cx - cxyBox) / 2, (cy - cxyBox) / 2, 0, 0};
       rcBox.right = rcBox.left + cxyBox;
       rcBox.bottom = rcBox.top + cxyBox;
+      return rcBox;
+    };
+    HGDIOBJ hOld = SelectObject(hDC, hBitmap);
+    RECT rcAll{0, 0, cx * 2, cy};
+    FillRect(hDC, &rcAll, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (int i = 0; i < 2; ++i) {
+      RECT rcBox = BoxOf(i);
       DrawFrameControl(hDC, &rcBox, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (i == 1 ? DFCS_CHECKED : 0));
     }
     SelectObject(hDC, hMask);
-    FillRect(hDC, &rcAll, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(hDC, &rcAll, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int i = 0; i < 2; ++i) {
+      const RECT rcBox = BoxOf(i);
+      FillRect(hDC, &rcBox, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
     SelectObject(hDC, hOld);
     ImageList_Add(hList, hBitmap, hMask);
   }

@@ -293,11 +293,3 @@ void ListModel_ColumnText(DWORD dwRecord, int iSubItem, LPSTR lpszText, std::siz
   if (!lpRecord || iSubItem < 0 || iSubItem >= kListColumnCount) return;
   kListColumns[iSubItem].pfnText(lpRecord, lpszText, cbText);
 }
-
-std::size_t ListModel_Footprint() {
-  std::size_t cb = (gs_offsets.capacity() + gs_order.capacity() + gs_visible.capacity()) * sizeof(DWORD) +
-                   (gs_images.capacity() + gs_itemOf.capacity()) * sizeof(int) + gs_flags.capacity() +
-                   gs_search.capacity() * sizeof(std::string);
-  for (const std::string& search : gs_search) cb += search.capacity();
-  return cb;
-}

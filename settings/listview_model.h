@@ -59,5 +59,3 @@ void ListModel_PrepareSearch();
 
 // Text of a record for a column (sub-item), into the buffer.
 void ListModel_ColumnText(DWORD dwRecord, int iSubItem, LPSTR lpszText, std::size_t cbText);
-// The bytes used by the model's own tables (for the memory figures of the benchmark).
-[[nodiscard]] std::size_t ListModel_Footprint();

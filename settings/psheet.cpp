@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "actions/objects.h"
+#include "actions/tabkeys.h"
 #include "resources/wizard_ids.h"
 #include "settings/changes.h"
 #include "settings/settings.h"
@@ -482,6 +483,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
   switch (uMsg) {
     case WM_INITDIALOG:
       MovePageControlsForHost(hDlg);
+      LetTabLeaveMultilineBoxes(hDlg);
       return FALSE;
     case WM_NOTIFY: {
       bool bHandled = false;

@@ -22,17 +22,19 @@ constexpr wchar_t kCueText[] = L"Search (Ctrl+F)";
 
 WNDPROC gs_pfnEditProc = nullptr;
 
-void MoveFocusToList() {
+// The keyboard goes to the list, onto its focused item or the first one; with bSelect
+// (Down: the user goes on to the items) that item is selected when nothing is.
+void MoveFocusToList(bool bSelect) {
   if (!g_hListView) return;
   SetFocus(g_hListView);
-  // The list shows where the keyboard is: the focused item, or the first one.
-  if (SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) < 0 &&
-      SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0) > 0) {
-    LVITEMA stState{};
-    stState.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
-    stState.state = LVIS_FOCUSED | LVIS_SELECTED;
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&stState));
-  }
+  int iFocus = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (iFocus < 0 && SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0) > 0) iFocus = 0;
+  if (iFocus < 0) return;
+  const bool bSelectIt = bSelect && SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0) == 0;
+  LVITEMA stState{};
+  stState.stateMask = LVIS_FOCUSED | (bSelectIt ? LVIS_SELECTED : 0u);
+  stState.state = stState.stateMask;
+  SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iFocus), reinterpret_cast<LPARAM>(&stState));
 }
 
 LRESULT CALLBACK SearchBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -40,11 +42,11 @@ LRESULT CALLBACK SearchBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) {
         if (GetWindowTextLengthA(hWnd) > 0) SetWindowTextA(hWnd, "");
-        MoveFocusToList();
+        MoveFocusToList(false);
         return 0;
       }
       if (wParam == VK_DOWN || wParam == VK_TAB) {
-        MoveFocusToList();
+        MoveFocusToList(wParam == VK_DOWN);
         return 0;
       }
       break;
@@ -52,7 +54,6 @@ LRESULT CALLBACK SearchBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
       // Esc, Tab and Enter have no character in the box (the edit would beep).
       if (wParam == VK_ESCAPE || wParam == '\t' || wParam == '\r' || wParam == '\n') return 0;
       break;
-    case WM_GETDLGCODE: return CallWindowProcA(gs_pfnEditProc, hWnd, uMsg, wParam, lParam) | DLGC_WANTALLKEYS;
     default: break;
   }
   return CallWindowProcA(gs_pfnEditProc, hWnd, uMsg, wParam, lParam);
@@ -77,14 +78,24 @@ int CreateMainWindowSearchBox() {
 
 namespace {
 
-int SearchBoxHeight() {
+// The box's height from its font, and its widths in pixels at the display's resolution.
+struct SearchBoxMetrics {
+  int cyBox;
+  int cxWide;
+  int cxNarrow;
+};
+
+SearchBoxMetrics MeasureSearchBox() {
   HDC hDC = GetDC(g_hSearchBox);
   HGDIOBJ hOld = SelectObject(hDC, GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICA stMetrics{};
   GetTextMetricsA(hDC, &stMetrics);
   SelectObject(hDC, hOld);
+  const int iDpi = GetDeviceCaps(hDC, LOGPIXELSX);
   ReleaseDC(g_hSearchBox, hDC);
-  return stMetrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4;
+  const int iScale = iDpi > 0 ? iDpi : 96;
+  return {stMetrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4, MulDiv(kSearchBoxWidth, iScale, 96),
+          MulDiv(kMinSearchBoxWidth, iScale, 96)};
 }
 
 // The right end of the toolbar's last button (0 without a toolbar shown).
@@ -104,16 +115,17 @@ struct SearchBoxPlace {
 };
 
 SearchBoxPlace PlaceSearchBox(int cxClient, int cyToolbar) {
-  const int cyBox = SearchBoxHeight();
+  const SearchBoxMetrics stMetrics = MeasureSearchBox();
+  const int cyBox = stMetrics.cyBox;
   // Beside the toolbar's buttons, as wide as there is room for up to its full width; when
   // even the narrowest box does not fit there (or the toolbar is hidden), above the list.
   const int cxRoom = cxClient - ToolbarButtonsRight() - 2 * kMargin;
-  if (cyToolbar >= cyBox && cxRoom >= kMinSearchBoxWidth) {
-    const int cxBox = std::min(kSearchBoxWidth, cxRoom);
+  if (cyToolbar >= cyBox && cxRoom >= stMetrics.cxNarrow) {
+    const int cxBox = std::min(stMetrics.cxWide, cxRoom);
     const int y = (cyToolbar - cyBox) / 2;
     return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, 0};
   }
-  const int cxBox = std::min(kSearchBoxWidth, std::max(cxClient - 2 * kMargin, kMinSearchBoxWidth));
+  const int cxBox = std::min(stMetrics.cxWide, std::max(cxClient - 2 * kMargin, stMetrics.cxNarrow));
   const int y = cyToolbar + kMargin / 2;
   return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, cyBox + kMargin};
 }

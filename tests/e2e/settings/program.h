@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ class Program {
   std::string StatusText(int iPart) const;
   // Menu item state of the main menu (MF_CHECKED, MF_GRAYED ...).
   UINT MenuState(UINT uId) const;
+  // Runs fn on the program's thread, between two of its messages (as a command of the
+  // program itself would run), and returns when it has.
+  bool RunOnThread(const std::function<void()>& fn) const;
 
  private:
   static DWORD WINAPI ThreadProc(LPVOID lpParam);

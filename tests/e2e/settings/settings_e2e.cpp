@@ -668,5 +668,87 @@ TEST_F(SettingsTest, SpaceTogglesTheFocusedBoxAndTheSelectionFollowsIt) {
   EXPECT_TRUE(m_program.ItemChecked(3));
 }
 
+// ---- reloading from the file ------------------------------------------------------------------
+
+// After a change of the file made elsewhere (undo, an import), the list is read again: the
+// sort, the search and the view stay, the records asked for are selected, the first focused,
+// and they are shown although the search would hide them.
+TEST_F(SettingsTest, RefreshReadsTheFileAgainAndKeepsSortSearchAndView) {
+  StartWith(Numbered(6));
+  m_program.Command(IDC_VIEWLIST);
+  m_program.Command(IDC_SORTBYNAME);
+  m_program.Command(IDC_REVERSESORT);
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut"));
+  ASSERT_EQ(m_program.ItemCount(), 6);
+  DWORD arrNew[2] = {};
+  ASSERT_TRUE(m_program.RunOnThread([&] {
+    // Record 0 goes, two come: numbers 5 and 6 of the new file.
+    const DWORD dwFirst = 0;
+    ASSERT_EQ(DeleteRecords(&dwFirst, 1), 1u);
+    for (const char* lpszName : {"Other B", "Other A"}) {
+      HOTKEY_RECORD stRecord{};
+      std::memcpy(stRecord.szDescription, lpszName, std::strlen(lpszName));
+      stRecord.bEnabled = 1;
+      stRecord.iIconIndex = -101;
+      stRecord.guidActionType = GUID_STARTSCREENSAVER;
+      stRecord.dwActionDataSize = 4;
+      const std::uint32_t dwValue = 0;
+      ASSERT_NE(AddNewObjectToFile(&stRecord, &dwValue), nullptr);
+    }
+    arrNew[0] = 6;  // "Other A"
+    arrNew[1] = 5;
+    RefreshListView(arrNew, 2);
+  }));
+  // The five left that match, in reversed name order, and the two new ones, sorted in too.
+  std::vector<std::string> names;
+  for (int i = 0; i < m_program.ItemCount(); ++i) names.push_back(m_program.ItemText(i, 0));
+  EXPECT_EQ(names, (std::vector<std::string>{"Shortcut 5", "Shortcut 4", "Shortcut 3", "Shortcut 2", "Shortcut 1",
+                                             "Other B", "Other A"}));
+  EXPECT_EQ(m_program.ItemParam(6), 6);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 6);
+  EXPECT_EQ(GetWindowLongPtrA(m_program.List(), GWL_STYLE) & LVS_TYPEMASK, LVS_LIST);
+  EXPECT_EQ(m_program.StatusText(0), "2 shortcuts selected");
+  // A new text forgets what was kept in view: "shortcut" again leaves the two out.
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut "));
+  EXPECT_EQ(m_program.ItemCount(), 5);
+  EXPECT_EQ(m_program.StatusText(0), "5 of 7 shortcuts");
+}
+
+// A shortcut made while a search is active (the wizard's Finish) is shown last, selected and
+// focused, although the search would hide it; it goes when the text changes.
+TEST_F(SettingsTest, ANewShortcutIsShownWhileSearchingUntilTheTextChanges) {
+  StartWith(Numbered(4));
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut 2"));
+  ASSERT_EQ(m_program.ItemCount(), 1);
+  ASSERT_TRUE(m_program.RunOnThread([] {
+    HOTKEY_RECORD stRecord{};
+    std::memcpy(stRecord.szDescription, "Made now", 8);
+    stRecord.bEnabled = 1;
+    stRecord.iIconIndex = -101;
+    stRecord.guidActionType = GUID_STARTSCREENSAVER;
+    stRecord.dwActionDataSize = 4;
+    const std::uint32_t dwValue = 0;
+    HOTKEY_RECORD* lpNew = AddNewObjectToFile(&stRecord, &dwValue);
+    ASSERT_NE(lpNew, nullptr);
+    ASSERT_EQ(ShowNewRecordInListView(lpNew), 1);
+  }));
+  ASSERT_EQ(m_program.ItemCount(), 2);
+  EXPECT_EQ(m_program.ItemText(1, 0), "Made now");
+  EXPECT_EQ(m_program.ItemParam(1), 4);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut"));
+  EXPECT_EQ(m_program.ItemCount(), 4);
+  EXPECT_EQ(m_program.StatusText(0), "4 of 5 shortcuts");
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  ASSERT_EQ(m_program.ItemCount(), 5);
+  // Still the selection, once it is shown again.
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(m_program.ItemParam(static_cast<int>(
+                SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))),
+            4);
+}
+
 }  // namespace
 }  // namespace settings_test
