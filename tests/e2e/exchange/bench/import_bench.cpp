@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ constexpr int kFileNameCombo = 0x47C;
 constexpr int kFileNameEdit = 0x480;
 constexpr DWORD kLongWaitMs = 120000;
 constexpr double kGoalMs = 2000.0;
+// The executor's WM_EXECUTORSYNC: it handles the reloads posted to it, then answers.
+constexpr UINT kExecutorSync = WM_APP + 5;
+constexpr LRESULT kExecutorSyncAnswer = 0x54565253;
 
 double Now() {
   LARGE_INTEGER liFrequency{};
@@ -97,12 +101,15 @@ std::vector<std::vector<std::uint8_t>> IncomingRecords(std::uint32_t n, std::uin
   return records;
 }
 
-HWND WaitForDialogWith(const char* lpszTitle, int id, DWORD dwPid) {
+// A shown dialog of the process with this title and one of the controls.
+HWND WaitForDialogWith(const char* lpszTitle, std::initializer_list<int> ids, DWORD dwPid) {
   HWND hFound = nullptr;
   e2e::WaitUntil(
       [&] {
         for (HWND hDialog : e2e::FindTopWindows("#32770", lpszTitle, dwPid)) {
-          if (IsWindowVisible(hDialog) && GetDlgItem(hDialog, id)) hFound = hDialog;
+          for (const int id : ids) {
+            if (IsWindowVisible(hDialog) && GetDlgItem(hDialog, id)) hFound = hDialog;
+          }
         }
         return hFound != nullptr;
       },
@@ -121,7 +128,7 @@ struct RunFigures {
 
 // One import into a fresh copy of the user's file; -1 for a step that did not end.
 RunFigures OneRun(const std::string& folder, const std::string& dataFile, const std::vector<std::uint8_t>& existing,
-                  std::size_t expectedCount) {
+                  std::size_t expectedCount, HWND hExecutor) {
   RunFigures stFigures;
   e2e::WriteFileBytes(dataFile, std::string(existing.begin(), existing.end()));
   e2e::Process tavrin;
@@ -130,8 +137,7 @@ RunFigures OneRun(const std::string& folder, const std::string& dataFile, const 
   if (!hMain || !tavrin.WaitForIdle(kLongWaitMs)) return stFigures;
   HWND hList = e2e::FindChild(hMain, WC_LISTVIEWA);
   e2e::PostCommand(hMain, kImportCommand);
-  HWND hOpen = WaitForDialogWith(kImportTitle, kFileNameEdit, tavrin.Pid());
-  if (!hOpen) hOpen = WaitForDialogWith(kImportTitle, kFileNameCombo, tavrin.Pid());
+  HWND hOpen = WaitForDialogWith(kImportTitle, {kFileNameCombo, kFileNameEdit}, tavrin.Pid());
   if (!hOpen) return stFigures;
   HWND hName = GetDlgItem(hOpen, kFileNameCombo) ? GetDlgItem(hOpen, kFileNameCombo) : GetDlgItem(hOpen, kFileNameEdit);
   e2e::SetText(hName, folder + "incoming.json");
@@ -139,7 +145,7 @@ RunFigures OneRun(const std::string& folder, const std::string& dataFile, const 
   // From Open to the preview with every row, answering.
   double dStart = Now();
   Click(hOpen, IDOK);
-  HWND hPreview = WaitForDialogWith(kImportTitle, kPreviewList, tavrin.Pid());
+  HWND hPreview = WaitForDialogWith(kImportTitle, {kPreviewList}, tavrin.Pid());
   if (!hPreview) return stFigures;
   HWND hRows = GetDlgItem(hPreview, kPreviewList);
   const int iRows = static_cast<int>(SendMessageA(hRows, LVM_GETITEMCOUNT, 0, 0));
@@ -157,7 +163,10 @@ RunFigures OneRun(const std::string& folder, const std::string& dataFile, const 
       },
       kLongWaitMs);
   e2e::SendWithTimeout(hMain, WM_NULL, 0, 0, nullptr, kLongWaitMs);
-  if (bDone) stFigures.importMs = Now() - dStart;
+  // The reload is posted: the executor answers this once it has handled it.
+  LRESULT lSynced = 0;
+  if (hExecutor) e2e::SendWithTimeout(hExecutor, kExecutorSync, 0, 0, &lSynced, kLongWaitMs);
+  if (bDone && (!hExecutor || lSynced == kExecutorSyncAnswer)) stFigures.importMs = Now() - dStart;
   e2e::RunToExit(folder + "tavrin.exe", "-u", folder);
   tavrin.WaitForExit(10000);
   return stFigures;
@@ -206,7 +215,7 @@ int main(int argc, char** argv) {
   std::vector<double> imports;
   std::vector<double> totals;
   for (int run = 0; run < runs; ++run) {
-    const RunFigures stFigures = OneRun(folder, dataFile, existing, expectedCount);
+    const RunFigures stFigures = OneRun(folder, dataFile, existing, expectedCount, hExecutor);
     std::printf("run %d: preview %.0f ms, import %.0f ms\n", run + 1, stFigures.previewMs, stFigures.importMs);
     if (stFigures.previewMs < 0 || stFigures.importMs < 0) {
       std::printf("a run did not end\n");
@@ -220,9 +229,9 @@ int main(int argc, char** argv) {
   const double total = Median(totals);
   std::printf("\nimport of %u shortcuts (JSON, %zu bytes) into %u, %s, median of %d runs:\n", incomingCount, json.size(),
               existingCount, hExecutor ? "the executor running and reloading" : "NO executor", runs);
-  std::printf("  file chosen to preview shown     %7.0f ms\n", Median(previews));
-  std::printf("  Import to list shown, reloaded   %7.0f ms\n", Median(imports));
-  std::printf("  end to end                       %7.0f ms   goal <= %.0f ms: %s\n", total, kGoalMs,
+  std::printf("  file chosen to preview shown           %.0f ms\n", Median(previews));
+  std::printf("  Import to list shown, executor reloaded %.0f ms\n", Median(imports));
+  std::printf("  end to end                             %.0f ms   goal <= %.0f ms: %s\n", total, kGoalMs,
               total <= kGoalMs ? "met" : "MISSED");
   if (hExecutor) PostMessageA(hExecutor, WM_CLOSE, 0, 0);
   executor.WaitForExit(10000);
