@@ -117,5 +117,38 @@ TEST_F(EditMenuTest, CtrlZInTheSearchBoxUndoesTheTyping) {
   EXPECT_TRUE(CanUndoChange());
 }
 
+// The same in a name being edited in the list: Ctrl+Z takes back the typing, the rename that is
+// then finished is the change, and Ctrl+Z after it takes the rename back.
+TEST_F(EditMenuTest, CtrlZInANameBeingEditedUndoesTheTyping) {
+  StartWith(FourRecords());
+  m_program.Select({0});
+  PressSpaceInTheList();
+  const std::string switched = ReadShared(m_dataPath);
+  const std::string oldName = GetRecordByNumber(0)->szDescription;
+  ASSERT_TRUE(e2e::Activate(m_program.Main()));
+  m_program.PostCommand(IDC_RENAMESHORTCUT);
+  HWND hEdit = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    return (hEdit = reinterpret_cast<HWND>(SendMessageA(m_program.List(), LVM_GETEDITCONTROL, 0, 0))) != nullptr;
+  }));
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    GUITHREADINFO stInfo{};
+    stInfo.cbSize = sizeof stInfo;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(hEdit, nullptr), &stInfo) && stInfo.hwndFocus == hEdit;
+  }));
+  ASSERT_TRUE(e2e::PressKey(VK_END));
+  ASSERT_TRUE(e2e::TypeText("xyz"));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hEdit) == oldName + "xyz"; })) << e2e::TextOf(hEdit);
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Z'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hEdit) == oldName; })) << e2e::TextOf(hEdit);
+  EXPECT_TRUE(ReadShared(m_dataPath) == switched) << "Ctrl+Z in the name box took back the change";
+  ASSERT_TRUE(e2e::TypeText("2"));
+  ASSERT_TRUE(e2e::PressKey(VK_RETURN));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return std::string(GetRecordByNumber(0)->szDescription) == oldName + "2"; }));
+  EXPECT_STREQ(UndoChangeLabel(), "Rename");
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Z'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ReadShared(m_dataPath) == switched; }));
+}
+
 }  // namespace
 }  // namespace settings_test
