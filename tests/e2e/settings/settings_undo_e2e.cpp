@@ -5,6 +5,7 @@
 #include "fixture.h"
 
 #include "settings/changes.h"
+#include "store/win/records_seam.h"
 
 namespace settings_test {
 namespace {
@@ -148,6 +149,47 @@ TEST_F(EditMenuTest, CtrlZInANameBeingEditedUndoesTheTyping) {
   EXPECT_STREQ(UndoChangeLabel(), "Rename");
   ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Z'}));
   EXPECT_TRUE(e2e::WaitUntil([&] { return ReadShared(m_dataPath) == switched; }));
+}
+
+// An undo the disk refuses: the user is told once, the file stays as it is, the change can
+// still be undone, and is once the disk takes writes again.
+std::vector<std::string>* gs_pMessages = nullptr;
+int WINAPI RecordStoreMessage(HWND, LPCSTR lpszText, LPCSTR, UINT) {
+  if (gs_pMessages) gs_pMessages->push_back(lpszText ? lpszText : "");
+  return IDOK;
+}
+bool gs_bFailNextWrite = false;
+BOOL WINAPI FailNextDataWrite(HANDLE h, LPCVOID lpData, DWORD cb, LPDWORD lpcbWritten, LPOVERLAPPED lpAt) {
+  if (gs_bFailNextWrite && h == g_hDataFile) {
+    gs_bFailNextWrite = false;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return WriteFile(h, lpData, cb, lpcbWritten, lpAt);
+}
+
+TEST_F(EditMenuTest, RefusedUndoKeepsTheChangeToUndo) {
+  StartWith(FourRecords());
+  const std::string before = ReadShared(m_dataPath);
+  m_program.Select({1});
+  PressSpaceInTheList();
+  const std::string after = ReadShared(m_dataPath);
+  ASSERT_FALSE(after == before);
+  std::vector<std::string> messages;
+  gs_pMessages = &messages;
+  g_stRecordStoreCalls.pfnMessageBoxA = &RecordStoreMessage;
+  g_stRecordStoreCalls.pfnWriteFile = &FailNextDataWrite;
+  gs_bFailNextWrite = true;
+  m_program.Command(IDC_UNDO);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(ReadShared(m_dataPath) == after);
+  EXPECT_TRUE(CanUndoChange());
+  EXPECT_FALSE(CanRedoChange());
+  m_program.Command(IDC_UNDO);
+  EXPECT_TRUE(ReadShared(m_dataPath) == before);
+  EXPECT_EQ(messages.size(), 1u);
+  g_stRecordStoreCalls = DefaultRecordStoreCalls();
+  gs_pMessages = nullptr;
 }
 
 }  // namespace
