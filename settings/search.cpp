@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "actions/dpi.h"
 #include "actions/pages.h"
 #include "settings/settings.h"
 
@@ -106,17 +107,21 @@ struct SearchBoxPlace {
 
 SearchBoxPlace PlaceSearchBox(int cxClient, int cyToolbar) {
   const int cyBox = SearchBoxHeight();
+  // The widths and the margin are pixels at 96 DPI.
+  const int cxFull = ScaleForDpi(kSearchBoxWidth);
+  const int cxNarrowest = ScaleForDpi(kMinSearchBoxWidth);
+  const int cxyMargin = ScaleForDpi(kMargin);
   // Beside the toolbar's buttons, as wide as there is room for up to its full width; when
   // even the narrowest box does not fit there (or the toolbar is hidden), above the list.
-  const int cxRoom = cxClient - ToolbarButtonsRight() - 2 * kMargin;
-  if (cyToolbar >= cyBox && cxRoom >= kMinSearchBoxWidth) {
-    const int cxBox = std::min(kSearchBoxWidth, cxRoom);
+  const int cxRoom = cxClient - ToolbarButtonsRight() - 2 * cxyMargin;
+  if (cyToolbar >= cyBox && cxRoom >= cxNarrowest) {
+    const int cxBox = std::min(cxFull, cxRoom);
     const int y = (cyToolbar - cyBox) / 2;
-    return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, 0};
+    return {{cxClient - cxBox - cxyMargin, y, cxClient - cxyMargin, y + cyBox}, 0};
   }
-  const int cxBox = std::min(kSearchBoxWidth, std::max(cxClient - 2 * kMargin, kMinSearchBoxWidth));
-  const int y = cyToolbar + kMargin / 2;
-  return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, cyBox + kMargin};
+  const int cxBox = std::min(cxFull, std::max(cxClient - 2 * cxyMargin, cxNarrowest));
+  const int y = cyToolbar + cxyMargin / 2;
+  return {{cxClient - cxBox - cxyMargin, y, cxClient - cxyMargin, y + cyBox}, cyBox + cxyMargin};
 }
 
 }  // namespace

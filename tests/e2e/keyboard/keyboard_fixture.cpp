@@ -224,7 +224,13 @@ void RealProgramTest::SetUp() {
 
 void RealProgramTest::Start(const std::vector<TestRecord>& records, bool withExecutor, const std::string& folderName) {
   const ::testing::TestInfo* lpInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-  m_folder = e2e::MakeFreshFolder(folderName.empty() ? std::string("keyboard.") + lpInfo->name() : folderName);
+  // A parameterised test's name holds a slash ("Test/Dpi144"), which no folder name may.
+  std::string name = folderName.empty() ? std::string("keyboard.") + lpInfo->name() : folderName;
+  for (char& c : name) {
+    if (c == '/' || c == '\\') c = '.';
+  }
+  m_folder = e2e::MakeFreshFolder(name);
+  ASSERT_FALSE(m_folder.empty()) << "no folder " << name;
   ASSERT_TRUE(e2e::CopyProductFiles({"tavrin.exe", "tavrexec.exe"}, m_folder));
   char szUser[257] = {};
   DWORD cchUser = sizeof szUser;
