@@ -16,8 +16,6 @@
 namespace keyboard_test {
 namespace {
 
-constexpr char kDesktopKey[] = "Control Panel\\Desktop";
-constexpr char kLogPixels[] = "LogPixels";
 constexpr int kMoreInfo = 2003;
 constexpr int kHeaderLine = 0x3027;
 
@@ -99,25 +97,8 @@ std::pair<int, int> InkColumns(const Ink& stInk, int yFirst, int yLast) {
 
 class DpiTest : public RealProgramTest {
  protected:
-  void SetUp() override {
-    RealProgramTest::SetUp();
-    m_bHadLogPixels = e2e::RegReadDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, &m_dwLogPixels);
-  }
-  void TearDown() override {
-    RealProgramTest::TearDown();
-    // The DPI of the run's other tests, as it was.
-    if (m_bHadLogPixels) {
-      e2e::RegWriteDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, m_dwLogPixels);
-    } else {
-      HKEY hKey = nullptr;
-      if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
-        RegDeleteValueA(hKey, kLogPixels);
-        RegCloseKey(hKey);
-      }
-    }
-  }
   // The DPI that programs started from now on get.
-  void UseDpi(int dpi) { ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, static_cast<DWORD>(dpi))); }
+  void UseDpi(int dpi) { ASSERT_TRUE(m_logPixels.Use(dpi)); }
 
   int ColumnWidth(int iColumn) {
     LRESULT lWidth = 0;
@@ -183,8 +164,7 @@ class DpiTest : public RealProgramTest {
     return WaitForPageWith(hWizard, kCaptureBox);
   }
 
-  bool m_bHadLogPixels = false;
-  DWORD m_dwLogPixels = 96;
+  LogPixelsSetting m_logPixels;
 };
 
 TEST_F(DpiTest, At144DpiTheSizesOfTheMainWindowAreScaledAndDraggedWidthsAreStoredAt96) {

@@ -13,9 +13,6 @@
 namespace keyboard_test {
 namespace {
 
-constexpr char kDesktopKey[] = "Control Panel\\Desktop";
-constexpr char kLogPixels[] = "LogPixels";
-
 std::string FileNameOf(const std::string& text) {
   std::string name;
   for (char c : text) {
@@ -33,40 +30,16 @@ class PicturesTest : public RealProgramTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     RealProgramTest::SetUp();
-    m_bHadLogPixels = e2e::RegReadDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, &m_dwLogPixels);
-    ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, static_cast<DWORD>(GetParam())));
+    ASSERT_TRUE(m_logPixels.Use(GetParam()));
     m_set = "dpi-" + std::to_string(GetParam());
-  }
-  void TearDown() override {
-    RealProgramTest::TearDown();
-    if (m_bHadLogPixels) {
-      e2e::RegWriteDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, m_dwLogPixels);
-    } else {
-      HKEY hKey = nullptr;
-      if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
-        RegDeleteValueA(hKey, kLogPixels);
-        RegCloseKey(hKey);
-      }
-    }
   }
   void Picture(const std::string& name) {
     WaitForProgramLoop();
     SavePicture(m_set, name);
   }
-  HWND WaitForTab(HWND hSheet, int iTab) {
-    HWND hBefore = CurrentPage(hSheet);
-    PostMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(iTab), 0);
-    HWND hPage = nullptr;
-    e2e::WaitUntil([&] {
-      hPage = CurrentPage(hSheet);
-      return hPage != nullptr && (hPage != hBefore || iTab == 0) && IsWindowVisible(hPage);
-    });
-    return hPage;
-  }
 
+  LogPixelsSetting m_logPixels;
   std::string m_set;
-  bool m_bHadLogPixels = false;
-  DWORD m_dwLogPixels = 96;
 };
 
 TEST_P(PicturesTest, DISABLED_EveryWindowOfTheProgram) {
@@ -100,36 +73,15 @@ TEST_P(PicturesTest, DISABLED_EveryWindowOfTheProgram) {
   }
   Picture("wizard-00-action");
   int iPage = 1;
-  bool bOwnPagesTaken = false;
-  for (HTREEITEM hLeaf : TreeLeaves(hTree, TVI_ROOT)) {
-    const std::string type = TreeItemText(hTree, hLeaf);
-    HWND hPage = ChooseType(hWizard, hLeaf);
-    if (hPage == nullptr) {
-      ADD_FAILURE() << "no page for " << type;
-      continue;
+  VisitWizardPages(hWizard, [&](const std::string& name, HWND) {
+    if (name.rfind("the ", 0) == 0) {
+      Picture("wizard-" + FileNameOf(name.substr(4)));
+      return;
     }
     char szNumber[8];
     std::snprintf(szNumber, sizeof szNumber, "%02d", iPage++);
-    Picture(std::string("wizard-") + szNumber + "-" + FileNameOf(type));
-    if (!bOwnPagesTaken) {
-      bOwnPagesTaken = true;
-      PressButton(hWizard, PSBTN_NEXT);
-      ASSERT_NE(WaitForPageWith(hWizard, kCaptureBox), nullptr);
-      Picture("wizard-keys");
-      PressButton(hWizard, PSBTN_NEXT);
-      ASSERT_NE(WaitForPageWith(hWizard, kNameBox), nullptr);
-      Picture("wizard-name-and-icon");
-      PressButton(hWizard, PSBTN_BACK);
-      ASSERT_NE(WaitForPageWith(hWizard, kCaptureBox), nullptr);
-    }
-    HWND hBackFrom = CurrentPage(hWizard);
-    PressButton(hWizard, PSBTN_BACK);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return CurrentPage(hWizard) != hBackFrom; }));
-    if (WaitForPageWith(hWizard, kActionTree, 2000) == nullptr) {
-      PressButton(hWizard, PSBTN_BACK);
-      ASSERT_NE(WaitForPageWith(hWizard, kActionTree), nullptr);
-    }
-  }
+    Picture(std::string("wizard-") + szNumber + "-" + FileNameOf(name));
+  });
   PressButton(hWizard, PSBTN_CANCEL);
   ASSERT_TRUE(e2e::WaitForWindowGone(hWizard));
 
@@ -143,13 +95,13 @@ TEST_P(PicturesTest, DISABLED_EveryWindowOfTheProgram) {
     if (bFirstSheet) {
       ASSERT_NE(WaitForPageWith(hSheet, kNameBox), nullptr);
       Picture(name + "-general");
-      ASSERT_NE(WaitForTab(hSheet, 1), nullptr);
+      ASSERT_NE(ShowTabAt(hSheet, 1), nullptr);
       Picture(name + "-keys");
     }
-    ASSERT_NE(WaitForTab(hSheet, 2), nullptr);
+    ASSERT_NE(ShowTabAt(hSheet, 2), nullptr);
     Picture(name + "-settings");
     if (bFirstSheet) {
-      ASSERT_NE(WaitForTab(hSheet, 0), nullptr);
+      ASSERT_NE(ShowTabAt(hSheet, 0), nullptr);
       HWND hGeneral = WaitForPageWith(hSheet, kNameBox);
       ASSERT_NE(hGeneral, nullptr);
       PostMessageA(GetDlgItem(hGeneral, 2015), BM_CLICK, 0, 0);
