@@ -34,6 +34,7 @@ PLATFORM_ENTRY_POINTS SystemPlatformEntryPoints() noexcept {
   stPoints.pfnGetMonitorInfo = ::GetMonitorInfoA;
   stPoints.pfnEnumDisplayMonitors = ::EnumDisplayMonitors;
   stPoints.pfnCreateAudioDeviceEnumerator = CreateAudioDeviceEnumerator;
+  stPoints.pfnSystemParametersInfo = ::SystemParametersInfoA;
   return stPoints;
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "actions/dpi.h"
 #include "actions/pages.h"
 #include "settings/settings.h"
 
@@ -79,14 +78,24 @@ int CreateMainWindowSearchBox() {
 
 namespace {
 
-int SearchBoxHeight() {
+// The box's height from its font, and its widths in pixels at the display's resolution.
+struct SearchBoxMetrics {
+  int cyBox;
+  int cxWide;
+  int cxNarrow;
+};
+
+SearchBoxMetrics MeasureSearchBox() {
   HDC hDC = GetDC(g_hSearchBox);
   HGDIOBJ hOld = SelectObject(hDC, GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICA stMetrics{};
   GetTextMetricsA(hDC, &stMetrics);
   SelectObject(hDC, hOld);
+  const int iDpi = GetDeviceCaps(hDC, LOGPIXELSX);
   ReleaseDC(g_hSearchBox, hDC);
-  return stMetrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4;
+  const int iScale = iDpi > 0 ? iDpi : 96;
+  return {stMetrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4, MulDiv(kSearchBoxWidth, iScale, 96),
+          MulDiv(kMinSearchBoxWidth, iScale, 96)};
 }
 
 // The right end of the toolbar's last button (0 without a toolbar shown).
@@ -106,22 +115,19 @@ struct SearchBoxPlace {
 };
 
 SearchBoxPlace PlaceSearchBox(int cxClient, int cyToolbar) {
-  const int cyBox = SearchBoxHeight();
-  // The widths and the margin are pixels at 96 DPI.
-  const int cxFull = ScaleForDpi(kSearchBoxWidth);
-  const int cxNarrowest = ScaleForDpi(kMinSearchBoxWidth);
-  const int cxyMargin = ScaleForDpi(kMargin);
+  const SearchBoxMetrics stMetrics = MeasureSearchBox();
+  const int cyBox = stMetrics.cyBox;
   // Beside the toolbar's buttons, as wide as there is room for up to its full width; when
   // even the narrowest box does not fit there (or the toolbar is hidden), above the list.
-  const int cxRoom = cxClient - ToolbarButtonsRight() - 2 * cxyMargin;
-  if (cyToolbar >= cyBox && cxRoom >= cxNarrowest) {
-    const int cxBox = std::min(cxFull, cxRoom);
+  const int cxRoom = cxClient - ToolbarButtonsRight() - 2 * kMargin;
+  if (cyToolbar >= cyBox && cxRoom >= stMetrics.cxNarrow) {
+    const int cxBox = std::min(stMetrics.cxWide, cxRoom);
     const int y = (cyToolbar - cyBox) / 2;
-    return {{cxClient - cxBox - cxyMargin, y, cxClient - cxyMargin, y + cyBox}, 0};
+    return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, 0};
   }
-  const int cxBox = std::min(cxFull, std::max(cxClient - 2 * cxyMargin, cxNarrowest));
-  const int y = cyToolbar + cxyMargin / 2;
-  return {{cxClient - cxBox - cxyMargin, y, cxClient - cxyMargin, y + cyBox}, cyBox + cxyMargin};
+  const int cxBox = std::min(stMetrics.cxWide, std::max(cxClient - 2 * kMargin, stMetrics.cxNarrow));
+  const int y = cyToolbar + kMargin / 2;
+  return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, cyBox + kMargin};
 }
 
 }  // namespace
