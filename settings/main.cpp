@@ -10,6 +10,7 @@
 #include "executor/protocol.h"
 #include "actions/tools_handle.h"
 #include "actions/tools_library.h"
+#include "settings/changes.h"
 #include "settings/psheet.h"
 #include "actions/pages.h"
 #include "settings/help.h"
@@ -144,7 +145,9 @@ void RunMessageLoop(HACCEL hAccel, MSG* lpMsg) {
     // While a label is being edited, Del and F2 belong to the edit box.
     const bool bKey = lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN;
     // So do they in the search box, where Del deletes characters, not shortcuts.
-    const bool bSearchBoxKey = IsSearchBoxMessage(lpMsg) && (lpMsg->wParam == VK_DELETE || lpMsg->wParam == VK_F2);
+    // Ctrl+Z and Ctrl+Y undo and redo what is typed there, not the changes of the shortcuts.
+    const bool bSearchBoxKey = IsSearchBoxMessage(lpMsg) && (lpMsg->wParam == VK_DELETE || lpMsg->wParam == VK_F2 ||
+                                                             lpMsg->wParam == 'Z' || lpMsg->wParam == 'Y');
     if (bKey && hAccel && g_hMainWindow && !bSearchBoxKey && !(g_hListView && ListView_GetEditControl(g_hListView)) &&
         TranslateAcceleratorA(g_hMainWindow, hAccel, lpMsg)) {
       continue;
@@ -413,12 +416,17 @@ int ResizeMainWindowControls() {
 int ProcessMainWindowCommands(UINT uId) {
   // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
   // box) is saved first, so that what these commands read is what the user sees.
-  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT) EndLabelEdit();
+  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT || uId == IDC_UNDO ||
+      uId == IDC_REDO) {
+    EndLabelEdit();
+  }
   switch (uId) {
     case IDC_NEWSHORTCUT: AddNewObject(); return 1;
     case IDC_PROPERTIES: EditObject(); return 1;
     case IDC_DELETESHORTCUT: DeleteShortcut(); return 1;
     case IDC_RENAMESHORTCUT: EditItemText(); return 1;
+    case IDC_UNDO: UndoChange(); return 1;
+    case IDC_REDO: RedoChange(); return 1;
     case IDC_EXIT: SendMessageA(g_hMainWindow, WM_CLOSE, 0, 0); return 1;
     case IDC_TOOLBARVISIBLE: ToggleToolbar(); return 1;
     case IDC_TOOLBARTEXT: ToggleToolbarText(); return 1;
@@ -516,7 +524,10 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       if (!ProcessMainWindowCommands(LOWORD(wParam))) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
       return 0;
     case WM_INITMENU:
-      if (reinterpret_cast<HMENU>(wParam) == g_hMainMenu) SetItemMenuItemsState(g_hMainMenu);
+      if (reinterpret_cast<HMENU>(wParam) == g_hMainMenu) {
+        SetItemMenuItemsState(g_hMainMenu);
+        SetEditMenuItems(g_hMainMenu);
+      }
       return 0;
     case WM_MENUSELECT: MainWindow_WM_MENUSELECT(wParam); return 0;
     case WM_ENTERMENULOOP:
@@ -538,6 +549,8 @@ int UnInitializeProgram() {
   gs_bComInitialized = false;
   FreeAllObjectsPointers();
   FreeAllGroupsInfo();
+  // The history lives for the session: it ends with the program.
+  ForgetChanges();
   CloseDataFileAndMapping();
   return 1;
 }
