@@ -124,7 +124,7 @@ class DpiTest : public RealProgramTest {
     }
     POINT pt{rcItem.right - 1, (rcItem.top + rcItem.bottom) / 2};
     ClientToScreen(hHeader, &pt);
-    auto move = [](POINT ptTo) {
+    auto moveTo = [](POINT ptTo) {
       INPUT stInput{};
       stInput.type = INPUT_MOUSE;
       stInput.mi.dx = (ptTo.x * 65536 + GetSystemMetrics(SM_CXSCREEN) / 2) / GetSystemMetrics(SM_CXSCREEN);
@@ -141,19 +141,27 @@ class DpiTest : public RealProgramTest {
       INPUT stInput{};
       stInput.type = INPUT_MOUSE;
       stInput.mi.dwFlags = dwFlag;
-      SendInput(1, &stInput, sizeof stInput);
+      return SendInput(1, &stInput, sizeof stInput) == 1;
     };
-    if (!move(pt)) return false;
-    WaitForProgramLoop();
-    button(MOUSEEVENTF_LEFTDOWN);
-    WaitForProgramLoop();
-    for (int i = 1; i <= 4; ++i) {
-      if (!move(POINT{pt.x + dx * i / 4, pt.y})) return false;
+    const int cxBefore = ColumnWidth(iColumn);
+    bool bDragged = false;
+    // A press that the program takes before the motion that brought the pointer onto the
+    // divider lands beside it (Wine hands the program motions late at times): then the
+    // width stays as it was, and the drag is made again.
+    for (int nTry = 0; nTry < 3 && !bDragged; ++nTry) {
+      if (!moveTo(POINT{pt.x, pt.y + (rcItem.bottom - rcItem.top)}) || !moveTo(pt)) return false;
       WaitForProgramLoop();
+      if (!button(MOUSEEVENTF_LEFTDOWN)) return false;
+      WaitForProgramLoop();
+      for (int i = 1; i <= 4; ++i) {
+        if (!moveTo(POINT{pt.x + dx * i / 4, pt.y})) break;
+        WaitForProgramLoop();
+      }
+      button(MOUSEEVENTF_LEFTUP);
+      WaitForProgramLoop();
+      bDragged = e2e::WaitUntil([&] { return ColumnWidth(iColumn) != cxBefore; }, 2000);
     }
-    button(MOUSEEVENTF_LEFTUP);
-    WaitForProgramLoop();
-    return true;
+    return bDragged;
   }
   // The wizard on its Keys page (through Start Screen Saver's page).
   HWND OpenKeysPage(HWND* phWizard) {
@@ -190,27 +198,30 @@ TEST_F(DpiTest, At144DpiTheSizesOfTheMainWindowAreScaledAndDraggedWidthsAreStore
   EXPECT_EQ(arrParts[0], rcClient.right - 300);
   SavePicture("keyboard-screens", "main-window-144");
 
-  // The user widens "Keys" by 60 pixels: 255 on the screen, 170 at 96 DPI.
+  // The user widens "Keys" by 60 pixels: about 255 on the screen (the pointer may land a
+  // pixel beside), two thirds of that at 96 DPI.
   ASSERT_TRUE(e2e::Activate(m_hMain));
   ASSERT_TRUE(DragColumnDivider(1, 60));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return ColumnWidth(1) == 255; })) << ColumnWidth(1);
+  const int cxDragged = ColumnWidth(1);
+  EXPECT_NEAR(cxDragged, 255, 2);
+  const auto dwStored = static_cast<DWORD>((cxDragged * 96 + 72) / 144);
   WaitForProgramLoop();
   StopProgram();
   EXPECT_EQ(StoredSetting("ColumnShortcutWidth"), 220u);
-  EXPECT_EQ(StoredSetting("ColumnKeysWidth"), 170u);
+  EXPECT_EQ(StoredSetting("ColumnKeysWidth"), dwStored);
   EXPECT_EQ(StoredSetting("ColumnActionWidth"), 160u);
   EXPECT_EQ(StoredSetting("PosWidth"), 530u);
   EXPECT_EQ(StoredSetting("PosHeight"), 330u);
 
   // The same settings at 150% and at 100%.
   Start({stRecord}, false, "keyboard.DpiAgain144");
-  EXPECT_EQ(ColumnWidth(1), 255);
+  EXPECT_EQ(ColumnWidth(1), Scaled(static_cast<int>(dwStored), 144));
   StopProgram();
-  EXPECT_EQ(StoredSetting("ColumnKeysWidth"), 170u) << "stored again as it was";
+  EXPECT_EQ(StoredSetting("ColumnKeysWidth"), dwStored) << "stored again as it was";
   UseDpi(96);
   Start({stRecord}, false, "keyboard.DpiAgain96");
   EXPECT_EQ(ColumnWidth(0), 220);
-  EXPECT_EQ(ColumnWidth(1), 170);
+  EXPECT_EQ(ColumnWidth(1), static_cast<int>(dwStored));
   GetWindowRect(m_hMain, &rcWindow);
   EXPECT_EQ(rcWindow.right - rcWindow.left, 530);
 }
