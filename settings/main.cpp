@@ -9,11 +9,12 @@
 #include "actions/objects.h"
 #include "executor/protocol.h"
 #include "actions/tools_handle.h"
+#include "actions/pages.h"
 #include "actions/tools_library.h"
 #include "settings/changes.h"
-#include "settings/psheet.h"
-#include "actions/pages.h"
+#include "settings/exchange.h"
 #include "settings/help.h"
+#include "settings/psheet.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -417,7 +418,7 @@ int ProcessMainWindowCommands(UINT uId) {
   // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
   // box) is saved first, so that what these commands read is what the user sees.
   if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT || uId == IDC_UNDO ||
-      uId == IDC_REDO) {
+      uId == IDC_REDO || uId == IDC_DUPLICATESHORTCUT || uId == IDC_EXPORTSHORTCUTS || uId == IDC_IMPORTSHORTCUTS) {
     EndLabelEdit();
   }
   switch (uId) {
@@ -453,6 +454,9 @@ int ProcessMainWindowCommands(UINT uId) {
       return 1;
     case IDC_WEBSITE: ShellExecuteOpen(kWebSiteAddress); return 1;
     case IDC_FEEDBACK: ShellExecuteOpen(kFeedbackAddress); return 1;
+    case IDC_EXPORTSHORTCUTS: ExportShortcuts(); return 1;
+    case IDC_IMPORTSHORTCUTS: ImportShortcuts(nullptr); return 1;
+    case IDC_DUPLICATESHORTCUT: DuplicateShortcut(); return 1;
     default: return 0;
   }
 }
@@ -537,6 +541,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_EXITMENULOOP:
       if (g_hStatusbar) SendMessageA(g_hStatusbar, SB_SIMPLE, FALSE, 0);
       return 0;
+    case WM_DROPFILES: MainWindow_WM_DROPFILES(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
     case WM_APP_NOTIFYEXECUTOR: NotifyExecutorOfAppliedPages(); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
@@ -591,6 +596,8 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   }
   CreateMainWindowControls();
   InitMainMenu();
+  // A .json or .tvr file dropped on the window is imported.
+  DragAcceptFiles(g_hMainWindow, TRUE);
   // An earlier run that ended while its Keys page held the executor's keys back (a crash, an
   // update's -u) leaves them free no longer.
   ResumeExecutorHotKeys();
