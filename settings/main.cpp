@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "actions/dpi.h"
 #include "actions/objects.h"
 #include "executor/protocol.h"
 #include "actions/tools_handle.h"
@@ -120,14 +121,19 @@ int RectHeightIfShown(HWND hWnd) {
 }
 
 // The smallest window the user can drag: room for a few rows of the list between the bars,
-// and for the status bar's first part, which ends 200 pixels before the right edge.
+// and for the status bar's first part, which ends 200 pixels before the right edge (sizes
+// at 96 DPI).
 constexpr int kMinClientWidth = 300;
 constexpr int kMinListHeight = 64;
+// The status bar's second part (the action of the selected shortcut), at 96 DPI.
+constexpr int kStatusbarActionPartWidth = 200;
 
 void MainWindow_WM_GETMINMAXINFO(HWND hWnd, MINMAXINFO* lpInfo) {
   const int cyToolbar = RectHeightIfShown(g_hToolbar);
-  RECT rc{0, 0, kMinClientWidth,
-          cyToolbar + SearchBoxRowHeight(kMinClientWidth, cyToolbar) + RectHeightIfShown(g_hStatusbar) + kMinListHeight};
+  const int cxMinClient = ScaleForDpi(kMinClientWidth);
+  RECT rc{0, 0, cxMinClient,
+          cyToolbar + SearchBoxRowHeight(cxMinClient, cyToolbar) + RectHeightIfShown(g_hStatusbar) +
+              ScaleForDpi(kMinListHeight)};
   AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_STYLE)), TRUE,
                      static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_EXSTYLE)));
   if (lpInfo->ptMinTrackSize.x < rc.right - rc.left) lpInfo->ptMinTrackSize.x = rc.right - rc.left;
@@ -314,15 +320,17 @@ int CreateMainWindow() {
   // the window where the user cannot reach it.
   const auto iX = static_cast<int>(g_stSettings.PosX);
   const auto iY = static_cast<int>(g_stSettings.PosY);
-  const RECT rcSaved{iX, iY, iX + static_cast<int>(g_stSettings.PosWidth), iY + static_cast<int>(g_stSettings.PosHeight)};
+  // The size is kept at 96 DPI, the position in the screen's pixels.
+  const int cxWindow = ScaleForDpi(static_cast<int>(g_stSettings.PosWidth));
+  const int cyWindow = ScaleForDpi(static_cast<int>(g_stSettings.PosHeight));
+  const RECT rcSaved{iX, iY, iX + cxWindow, iY + cyWindow};
   if (!MonitorFromRect(&rcSaved, MONITOR_DEFAULTTONULL)) {
     g_stSettings.PosX = kDefaultPosX;
     g_stSettings.PosY = kDefaultPosY;
   }
   HWND hWnd = CreateWindowExA(0, kMainWindowClass, kMainWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               static_cast<int>(g_stSettings.PosX), static_cast<int>(g_stSettings.PosY),
-                              static_cast<int>(g_stSettings.PosWidth), static_cast<int>(g_stSettings.PosHeight),
-                              nullptr, nullptr, g_hInstance, nullptr);
+                              cxWindow, cyWindow, nullptr, nullptr, g_hInstance, nullptr);
   return hWnd ? 1 : 0;
 }
 
@@ -357,8 +365,8 @@ void RememberWindowPlacement(bool bPosition, bool bSize) {
     g_stSettings.PosY = static_cast<DWORD>(rc.top);
   }
   if (bSize) {
-    g_stSettings.PosWidth = static_cast<DWORD>(rc.right - rc.left);
-    g_stSettings.PosHeight = static_cast<DWORD>(rc.bottom - rc.top);
+    g_stSettings.PosWidth = static_cast<DWORD>(UnscaleForDpi(rc.right - rc.left));
+    g_stSettings.PosHeight = static_cast<DWORD>(UnscaleForDpi(rc.bottom - rc.top));
   }
   g_stSettings.IsMaximized = SW_SHOWNORMAL;
 }
@@ -378,7 +386,7 @@ int ResizeMainWindowControls() {
   const int cxClient = rcClient.right - rcClient.left;
   const int cyClient = rcClient.bottom - rcClient.top;
   if (g_hStatusbar) {
-    int arrParts[2] = {cxClient - 200, -1};
+    int arrParts[2] = {cxClient - ScaleForDpi(kStatusbarActionPartWidth), -1};
     SendMessageA(g_hStatusbar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(arrParts));
     SendMessageA(g_hStatusbar, WM_SIZE, 0, 0);
   }
