@@ -16,7 +16,7 @@ SetSystemPowerStateFn FindSetSystemPowerState() noexcept {
 
 PLATFORM_ENTRY_POINTS SystemPlatformEntryPoints() noexcept {
   return {::ExitWindowsEx, ::AdjustTokenPrivileges, FindSetSystemPowerState, ::ChangeDisplaySettingsA,
-          ::DefWindowProcA};
+          ::DefWindowProcA, ::Sleep};
 }
 
 PLATFORM_ENTRY_POINTS g_stPlatform = SystemPlatformEntryPoints();

@@ -1,8 +1,8 @@
 // The few calls of the executor that change the machine itself: ending or suspending
 // Windows, the shutdown privilege, storing a display mode, the screen saver and the
-// monitor's power. They are reached through one table, which the executor fills with the
-// system's functions; a test program that links the executor's core may put recorders in
-// their place. No other call goes through it.
+// monitor's power, and the waits before the last two. They are reached through one table,
+// which the executor fills with the system's functions; a test program that links the
+// executor's core may put recorders in their place. No other call goes through it.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,8 @@ struct PLATFORM_ENTRY_POINTS {
   LONG(WINAPI* pfnChangeDisplaySettings)(DEVMODEA* lpDevMode, DWORD dwFlags);
   // Only ever called for the desktop window with SC_SCREENSAVE or SC_MONITORPOWER.
   LRESULT(WINAPI* pfnDesktopDefWindowProc)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+  // The screen saver's delay and the pause before the monitor goes off.
+  void(WINAPI* pfnSleep)(DWORD dwMilliseconds);
 };
 
 extern PLATFORM_ENTRY_POINTS g_stPlatform;

@@ -394,6 +394,21 @@ TEST_F(KeysPageTest, CombinationsThatGetInTheWayAreNotRecommendedButUsable) {
   sheet_test::SaveScreen("keys", "not-recommended");
 }
 
+// The eleven punctuation keys, each under its name on the US layout: alone or with Shift they
+// type a character, so only those two are not recommended; with any other set of the four
+// modifiers the key can be used.
+TEST_F(KeysPageTest, PunctuationKeysAreNotRecommendedAloneAndWithShiftOnly) {
+  OpenWizard();
+  const char* const keys[] = {";", "=", ",", "-", ".", "/", "`", "[", "\\", "]", "'"};
+  for (const char* key : keys) {
+    for (UINT uMods = 0; uMods <= (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN); ++uMods) {
+      Choose(uMods, key);
+      const bool bInTheWay = uMods == 0 || uMods == MOD_SHIFT;
+      EXPECT_EQ(Status(), bInTheWay ? kNotRecommended : kUsable) << "modifiers " << uMods << " key " << key;
+    }
+  }
+}
+
 TEST_F(KeysPageTest, InUseIsRedAndBoldNotRecommendedBoldInTheNormalColour) {
   OpenWizard();
   ASSERT_TRUE(e2e::Activate(m_host.Sheet()));
