@@ -41,10 +41,25 @@ while [ $# -gt 0 ]; do
 done
 [ ${#mutants[@]} -gt 0 ] || mutants=("$root"/tests/mutants/*.mut)
 
-# The copy: every file git knows or would take (ignored ones, like build/, stay out).
+# The copy: every file git knows or would take (ignored ones, like build/, stay out). Only
+# files whose bytes differ are written, with a fresh time, so that the build sees them.
 mkdir -p "$scratch/tree"
-(cd "$from" && git ls-files -co --exclude-standard -z | tar --null --ignore-failed-read -T - -cf - 2>/dev/null) |
-  tar -xf - -C "$scratch/tree" || exit 2
+(cd "$from" && git ls-files -co --exclude-standard -z) | python3 -c '
+import os, shutil, sys
+source, target = sys.argv[1], sys.argv[2]
+for name in sys.stdin.buffer.read().decode().split("\0"):
+    src = os.path.join(source, name)
+    if not name or not os.path.isfile(src):
+        continue
+    dst = os.path.join(target, name)
+    if os.path.isfile(dst):
+        with open(src, "rb") as a, open(dst, "rb") as b:
+            if a.read() == b.read():
+                continue
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    shutil.copyfile(src, dst)
+    shutil.copymode(src, dst)
+' "$from" "$scratch/tree" || exit 2
 tree=$scratch/tree
 build=$tree/build/windows-x64
 if [ ! -f "$build/CMakeCache.txt" ]; then
