@@ -165,6 +165,8 @@ TEST_F(WizardTest, ActionTreeShowsGroupsAndTypesSortedAndOffersNextOnlyForATypeW
                          TVIS_EXPANDED) &
             TVIS_EXPANDED) != 0;
   }, 3000));
+  // The press of Next a double click on a type posts has had its turn: still the Action page.
+  WaitForPostedMessages(hTree);
   EXPECT_TRUE(GetDlgItem(CurrentPage(hWizard), 247));
   SendMessageA(hTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FindTreeItem(hTree, {"Windows Shell"})));
   Sleep(300);  // not taken for the second click of a double click
