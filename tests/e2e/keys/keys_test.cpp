@@ -635,6 +635,57 @@ TEST_F(KeysPageTest, TheCaptureBoxTakesPressedCombinations) {
   EXPECT_EQ(g_lpstRecordToEdit->uModifiers, 0u);
 }
 
+// The numeric keypad with Num Lock off sends the cursor block's codes without the extended
+// flag: each is taken as its keypad key; the separate cursor block keeps its codes. The
+// right Win key is Win as the left one is.
+TEST_F(KeysPageTest, KeypadKeysWithNumLockOffAndTheRightWinKeyAreCapturedAsTheKeysPressed) {
+  OpenWizard();
+  FocusCaptureBox();
+  struct Case {
+    WORD vk;
+    bool bExtended;
+    const char* name;
+  };
+  const Case cases[] = {
+      {VK_CLEAR, false, "Num 5"},     {VK_PRIOR, false, "Num 9"},   {VK_PRIOR, true, "Page Up"},
+      {VK_NEXT, false, "Num 3"},      {VK_NEXT, true, "Page Down"}, {VK_END, false, "Num 1"},
+      {VK_END, true, "End"},          {VK_HOME, false, "Num 7"},    {VK_HOME, true, "Home"},
+      {VK_LEFT, false, "Num 4"},      {VK_LEFT, true, "Left Arrow"}, {VK_UP, false, "Num 8"},
+      {VK_UP, true, "Up Arrow"},      {VK_RIGHT, false, "Num 6"},   {VK_RIGHT, true, "Right Arrow"},
+      {VK_DOWN, false, "Num 2"},      {VK_DOWN, true, "Down Arrow"}, {VK_INSERT, false, "Num 0"},
+      {VK_INSERT, true, "Insert"},    {VK_DELETE, false, "Num ."},  {VK_DELETE, true, "Delete"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SendKey(c.vk, c.bExtended));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == c.name; })) << c.name << ": " << Capture();
+    EXPECT_EQ(SelectedKey(), c.name);
+  }
+
+  ASSERT_TRUE(e2e::PressKeys({VK_RWIN, 'J'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Win + J"; })) << Capture();
+  EXPECT_EQ(CheckedModifiers(), static_cast<UINT>(MOD_WIN));
+}
+
+// Tab and Shift+Tab in the capture box go on to the next control and back to the one before.
+TEST_F(KeysPageTest, ShiftTabInTheCaptureBoxGoesBackAndTabForward) {
+  OpenWizard();
+  FocusCaptureBox();
+  HWND hBox = m_host.Control(kCaptureBox);
+  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  HWND hAfter = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hAfter = FocusOf(m_host.Sheet())) != hBox; }));
+  FocusCaptureBox();
+  ASSERT_TRUE(e2e::PressKeys({VK_SHIFT, VK_TAB}));
+  HWND hBefore = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hBefore = FocusOf(m_host.Sheet())) != hBox; }));
+  EXPECT_NE(hBefore, hAfter) << "Shift+Tab went forward too";
+  // From the control before it, Tab comes back to the box.
+  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == hBox; }))
+      << e2e::ClassNameOf(FocusOf(m_host.Sheet())) << " " << GetDlgCtrlID(FocusOf(m_host.Sheet()));
+  EXPECT_EQ(Capture(), "Win + A") << "the keys are never captured";
+}
+
 TEST_F(KeysPageTest, EnterInTheCaptureBoxDoesNotTakeAKeyInUseToTheNextPage) {
   OpenWizard();
   Choose(MOD_CONTROL | MOD_ALT, "N");

@@ -115,6 +115,27 @@ TEST_F(SheetApplyTest, OkOnTheSettingsPageKeepsANameAndIconThatWereNotTheProposa
   EXPECT_EQ(settings_test::ActionTextOf(0), "Start " + beta);
 }
 
+// The action text an apply writes goes to the item the sheet was opened on, also where the list's
+// order is not the records' (by name: item 0 is record 1).
+TEST_F(SheetApplyTest, OkWritesTheActionTextIntoTheSheetsOwnItem) {
+  StartWith({StartProgramRecord("Zeta", kNotepad, MOD_CONTROL | MOD_ALT, 'Z'),
+             StartProgramRecord("Alpha", kNotepad, MOD_CONTROL | MOD_ALT, 'A')});
+  m_program.Command(IDC_SORTBYNAME);
+  ASSERT_EQ(m_program.ItemText(0, 0), "Alpha");
+  ASSERT_EQ(m_program.ItemParam(0), 1);
+  HWND hGeneral = nullptr;
+  HWND hSheet = OpenOnTheSettingsPage("Alpha", &hGeneral);
+  ASSERT_TRUE(hSheet);
+  SetWindowTextA(GetDlgItem(CurrentPage(hSheet), kProgramBox), kWinhelp);
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_EQ(settings_test::ActionTextOf(1), std::string("Start ") + kWinhelp);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.ItemText(0, 2) == std::string("Start ") + kWinhelp; }, 3000))
+      << m_program.ItemText(0, 2);
+  EXPECT_EQ(m_program.ItemText(1, 2), std::string("Start ") + kNotepad) << "the other item's action text changed";
+  EXPECT_EQ(m_program.ItemText(1, 0), "Zeta");
+}
+
 // ---- the list's picture of the item ------------------------------------------------------------
 
 // The pixels of image i of an image list, drawn on white at the list's size.

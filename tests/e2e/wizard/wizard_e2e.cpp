@@ -286,6 +286,30 @@ TEST_F(WizardTest, DefaultNameAndIconFollowTheSettingsUntilTheUserEditsThem) {
   CloseSheet(hWizard);
 }
 
+// The proposal is compared letter for letter: a name the user only wrote in other letters
+// is the user's own, kept when the settings change, and "Default Name" offers the proposal.
+TEST_F(WizardTest, ANameInOtherLettersThanTheProposalIsTheUsersOwn) {
+  StartWith({});
+  const std::string alpha = ToolPath("alpha.exe");
+  const std::string beta = ToolPath("beta.exe");
+  HWND hWizard = OpenWizard();
+  ASSERT_TRUE(hWizard);
+  HWND hSettings = ChooseType(hWizard, kStartProgram, kProgramBox);
+  ASSERT_TRUE(hSettings);
+  SetWindowTextA(GetDlgItem(hSettings, kProgramBox), alpha.c_str());
+  HWND hName = ForwardToNamePage(hWizard);
+  ASSERT_TRUE(hName);
+  ASSERT_EQ(TextOfControl(hName, 2012), "Start Alpha");
+  SetWindowTextA(GetDlgItem(hName, 2012), "start alpha");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hName, 2013)));
+  ASSERT_TRUE(BackToSettingsPage(hWizard, kProgramBox));
+  SetWindowTextA(GetDlgItem(hSettings, kProgramBox), beta.c_str());
+  ASSERT_TRUE(ForwardToNamePage(hWizard));
+  EXPECT_EQ(TextOfControl(hName, 2012), "start alpha");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hName, 2013)));
+  CloseSheet(hWizard);
+}
+
 TEST_F(WizardTest, FinishAppendsTheTrimmedEnabledShortcutSelectedAndFocused) {
   StartWith(settings_test::FourRecords());
   m_program.Select({1, 2});
