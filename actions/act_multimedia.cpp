@@ -1,6 +1,6 @@
 // Multimedia actions: the audio CD, speaker mute, master volume, Winamp, Windows Media
-// Player and microphone mute. Every type stores one 4-byte action value; the texts name
-// its command (the volume step is part of no text).
+// Player, microphone mute and the keyboard's media keys. Every type stores one 4-byte
+// action value; the texts name its command (the volume step is part of no text).
 #include <windows.h>
 
 #include "actions/act_types.h"
@@ -149,4 +149,27 @@ int MicOnOff_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, 
   return WriteSettingsDialogData(puTemplateId, ppfnDialogProc, ppszHeaderTitle, ppszHeaderSubtitle, 4100,
                                  MicOnOff_DialogProc, "Mic Mute On/Off - Settings",
                                  "You can select an action to perform with mic.");
+}
+
+// ---- MediaKeys -----------------------------------------------------------------------------
+
+int MediaKeys_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
+  const std::uint32_t uCommand = MediaKeyCommand(ReadActionValue(lpActionData));
+  return WriteJoinedText(lpszText, cbText, "Media - ", CommandOrUnknown(g_arrMediaKeysActions, uCommand));
+}
+
+int MediaKeys_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
+  if (lpActionData == nullptr) return WriteJoinedText(lpszText, cbText, "Media Keys");
+  return MediaKeys_GetActionText(lpActionData, lpszText, cbText);
+}
+
+int MediaKeys_GetRecommendedIcon(const void*, LPSTR lpszIconFile, std::size_t cbIconFile, int* piIconIndex) noexcept {
+  return WriteResourceIcon(lpszIconFile, cbIconFile, piIconIndex, 160);
+}
+
+int MediaKeys_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
+                                    LPCSTR* ppszHeaderSubtitle) noexcept {
+  return WriteSettingsDialogData(puTemplateId, ppfnDialogProc, ppszHeaderTitle, ppszHeaderSubtitle, 4300,
+                                 MediaKeys_DialogProc, "Media Keys - Settings",
+                                 "You can select a media key to send to the player that plays now.");
 }

@@ -1,4 +1,4 @@
-// The settings-side operations of the 25 action types, one set per type (act_<group>.cpp),
+// The settings-side operations of the 27 action types, one set per type (act_<group>.cpp),
 // and the small helpers their texts share. Inside the actions module only: the rest of the
 // program reaches the types through the registry's table entries (objects.h).
 #pragma once
@@ -311,6 +311,24 @@ int ControlPanel_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogPr
                                        LPCSTR* ppszHeaderSubtitle) noexcept;
 INT_PTR CALLBACK ControlPanel_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 int ControlPanel_CreateObject(HWND hPage);
+
+int MoveWindowToMonitor_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
+int MoveWindowToMonitor_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
+                                           int* piIconIndex) noexcept;
+int MoveWindowToMonitor_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
+int MoveWindowToMonitor_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
+                                              LPCSTR* ppszHeaderSubtitle) noexcept;
+INT_PTR CALLBACK MoveWindowToMonitor_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int MoveWindowToMonitor_CreateObject(HWND hPage);
+
+int MediaKeys_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
+int MediaKeys_GetRecommendedIcon(const void* lpActionData, LPSTR lpszIconFile, std::size_t cbIconFile,
+                                 int* piIconIndex) noexcept;
+int MediaKeys_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept;
+int MediaKeys_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
+                                    LPCSTR* ppszHeaderSubtitle) noexcept;
+INT_PTR CALLBACK MediaKeys_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+int MediaKeys_CreateObject(HWND hPage);
 
 // ---- what the settings pages share among themselves -----------------------------------------
 

@@ -1,5 +1,6 @@
 // Window Control actions: maximize, minimize or restore, dock, cascade or tile, move or
-// size, keep on top. Every type stores one 4-byte action value; the texts name its command.
+// size, keep on top, move to another monitor. Every type stores one 4-byte action value;
+// the texts name its command.
 #include <windows.h>
 
 #include <iterator>
@@ -207,4 +208,32 @@ int MakeWindowTopmost_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDia
   return WriteSettingsDialogData(puTemplateId, ppfnDialogProc, ppszHeaderTitle, ppszHeaderSubtitle, 3600,
                                  MakeWindowTopmost_DialogProc, "Make Window Topmost/Non-topmost - Settings",
                                  "You can select an action to perform with the current window.");
+}
+
+// ---- MoveWindowToMonitor -------------------------------------------------------------------
+
+int MoveWindowToMonitor_GetActionText(const void* lpActionData, LPSTR lpszText, std::size_t cbText) noexcept {
+  const std::uint32_t uCommand = MonitorCommand(ReadActionValue(lpActionData));
+  return WriteJoinedText(lpszText, cbText, "Move Window To ",
+                         CommandOrUnknown(g_arrMoveWindowToMonitorActions, uCommand));
+}
+
+int MoveWindowToMonitor_GetRecommendedDescription(const void* lpActionData, LPSTR lpszText,
+                                                  std::size_t cbText) noexcept {
+  if (lpActionData == nullptr) return WriteJoinedText(lpszText, cbText, "Move Window to Another Monitor");
+  const std::uint32_t uCommand = MonitorCommand(ReadActionValue(lpActionData));
+  return WriteJoinedText(lpszText, cbText, "Move Current Window to the ",
+                         CommandOrUnknown(g_arrMoveWindowToMonitorActions, uCommand));
+}
+
+int MoveWindowToMonitor_GetRecommendedIcon(const void*, LPSTR lpszIconFile, std::size_t cbIconFile,
+                                           int* piIconIndex) noexcept {
+  return WriteResourceIcon(lpszIconFile, cbIconFile, piIconIndex, 159);
+}
+
+int MoveWindowToMonitor_GetSettingsDialogData(UINT* puTemplateId, DLGPROC* ppfnDialogProc, LPCSTR* ppszHeaderTitle,
+                                              LPCSTR* ppszHeaderSubtitle) noexcept {
+  return WriteSettingsDialogData(puTemplateId, ppfnDialogProc, ppszHeaderTitle, ppszHeaderSubtitle, 4250,
+                                 MoveWindowToMonitor_DialogProc, "Move Window to Another Monitor - Settings",
+                                 "You can select the monitor to move the current window to.");
 }

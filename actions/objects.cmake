@@ -19,4 +19,4 @@ add_library(tavractions STATIC
   page_system.cpp)
 # Users include "actions/objects.h".
 target_include_directories(tavractions PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tavractions PUBLIC tavractions_tools tavrstore tavrin_help version user32 comdlg32 shell32 ole32 PRIVATE tavrin_product)
+target_link_libraries(tavractions PUBLIC tavractions_tools tavrstore tavrin_help tavrin_delay_version user32 comdlg32 shell32 ole32 PRIVATE tavrin_product)

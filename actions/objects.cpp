@@ -45,7 +45,8 @@ constexpr TypeOperations kTypeOperations[] = {
     TAVRIN_TYPE_OPERATIONS(WMPControl),         TAVRIN_TYPE_OPERATIONS(StartProgram),
     TAVRIN_TYPE_OPERATIONS(OpenFolder),         TAVRIN_TYPE_OPERATIONS(OpenDoc),
     TAVRIN_TYPE_OPERATIONS(MicOnOff),           TAVRIN_TYPE_OPERATIONS(Shutdown),
-    TAVRIN_TYPE_OPERATIONS(ControlPanel),
+    TAVRIN_TYPE_OPERATIONS(ControlPanel),       TAVRIN_TYPE_OPERATIONS(MoveWindowToMonitor),
+    TAVRIN_TYPE_OPERATIONS(MediaKeys),
 };
 #undef TAVRIN_TYPE_OPERATIONS
 static_assert(std::size(kTypeOperations) == kNumberOfActionTypes);
@@ -53,6 +54,8 @@ static_assert(std::size(kTypeOperations) == kNumberOfActionTypes);
 static_assert(kTypeOperations[kTypeCDAudio].pfnGetActionText == CDAudio_GetActionText);
 static_assert(kTypeOperations[kTypeStartProgram].pfnGetActionText == StartProgram_GetActionText);
 static_assert(kTypeOperations[kTypeControlPanel].pfnGetActionText == ControlPanel_GetActionText);
+static_assert(kTypeOperations[kTypeMoveWindowToMonitor].pfnGetActionText == MoveWindowToMonitor_GetActionText);
+static_assert(kTypeOperations[kTypeMediaKeys].pfnGetActionText == MediaKeys_GetActionText);
 
 // The registry compares GUIDs as four 32-bit words; memcmp of the 16 bytes is the same test.
 bool SameGuid(const Guid& a, const Guid& b) noexcept { return std::memcmp(&a, &b, sizeof(Guid)) == 0; }

@@ -1,4 +1,4 @@
-// The action type registry of the settings program: the 25 action types and the 7 groups
+// The action type registry of the settings program: the 27 action types and the 7 groups
 // they are shown in, their lookups by GUID, and the record-level operations that describe a
 // shortcut through its type (the Action column text, the default name and icon).
 //
@@ -66,9 +66,9 @@ extern DWORD g_dwNumberOfGroups;
 
 // ---- registry operations ---------------------------------------------------------------
 
-// 25.
+// 27.
 [[nodiscard]] UINT GetNumberOfObjects() noexcept;
-// Fills the type entry of index 0 to 24; 0 and nothing written for any other index.
+// Fills the type entry of index 0 to 26; 0 and nothing written for any other index.
 int GetObjectData(HOTKEY_OBJECT* lpObject, UINT uIndex) noexcept;
 // 7.
 [[nodiscard]] DWORD GetNumberOfGroups() noexcept;

@@ -1,4 +1,4 @@
-// The settings pages of the Multimedia actions: five command lists and the volume page
+// The settings pages of the Multimedia actions: six command lists and the volume page
 // with its step trackbar.
 #include <windows.h>
 #include <commctrl.h>
@@ -23,6 +23,8 @@ constexpr VALUE_PAGE kWMPControlPage = {IDC_WMPCOMMAND, g_arrWMPActions, std::si
                                         0, 0, nullptr, nullptr, nullptr, nullptr};
 constexpr VALUE_PAGE kMicOnOffPage = {IDC_MICCOMMAND, g_arrMicOnOffActions, std::size(g_arrMicOnOffActions), 3,
                                       0, 0, nullptr, nullptr, nullptr, nullptr};
+constexpr VALUE_PAGE kMediaKeysPage = {IDC_MEDIAKEYCOMMAND, g_arrMediaKeysActions, std::size(g_arrMediaKeysActions), 7,
+                                       0, 0, nullptr, nullptr, nullptr, nullptr};
 
 // ---- Volume Control ------------------------------------------------------------------------
 
@@ -59,3 +61,4 @@ TAVRIN_VALUE_PAGE(VolumeControl, kVolumeControlPage)
 TAVRIN_VALUE_PAGE(WinampControl, kWinampControlPage)
 TAVRIN_VALUE_PAGE(WMPControl, kWMPControlPage)
 TAVRIN_VALUE_PAGE(MicOnOff, kMicOnOffPage)
+TAVRIN_VALUE_PAGE(MediaKeys, kMediaKeysPage)

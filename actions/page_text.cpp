@@ -5,11 +5,15 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "actions/act_types.h"
 #include "actions/page_common.h"
 #include "actions/page_value.h"
+#include "actions/tabkeys.h"
 #include "actions/tools.h"
 #include "resources/pages_groups.h"
 #include "store/actiondata.h"
@@ -24,11 +28,142 @@ namespace {
 constexpr PAGE_TEXT_LIMIT kPasteTextLimits[] = {{IDC_PASTETEXT, static_cast<UINT>(kMaxPasteText)}};
 constexpr PAGE_CHANGE kPasteTextChanges[] = {{IDC_PASTETEXT, EN_CHANGE}};
 
+// The edit control wraps one long line in a time that grows with the square of its length
+// (under Wine 100,000 characters take 40 s, the longest text an hour), while lines of
+// ordinary length cost next to nothing. The box wraps as long as no line of its text is
+// longer than this; a text with a longer line is shown without wrapping, with a horizontal
+// scroll bar.
+constexpr std::size_t kLongestWrappedLine = 4096;
+
+// Posted to the page by the box: a paste or an inserted text (its copy in lParam) that
+// brings a long line, to be done once the box that cannot take it has been replaced.
+constexpr UINT WM_APP_PASTELONGTEXT = WM_APP + 0x350;
+// Posted to the page: the text has come to hold a long line (typed or joined).
+constexpr UINT WM_APP_STOPWRAPPING = WM_APP + 0x351;
+
+std::size_t LongestLineLength(std::string_view text) noexcept {
+  std::size_t nLongest = 0;
+  std::size_t nCurrent = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      nCurrent = 0;
+      continue;
+    }
+    if (++nCurrent > nLongest) nLongest = nCurrent;
+  }
+  return nLongest;
+}
+
+bool IsWrapping(HWND hBox) noexcept { return (::GetWindowLongA(hBox, GWL_STYLE) & ES_AUTOHSCROLL) == 0; }
+
+WNDPROC gs_pfnTextBoxProc = nullptr;
+LRESULT CALLBACK PasteTextBoxProc(HWND hBox, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+void SubclassTextBox(HWND hBox) noexcept {
+  const auto pfnPrevious = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(hBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PasteTextBoxProc)));
+  if (pfnPrevious != PasteTextBoxProc) gs_pfnTextBoxProc = pfnPrevious;
+}
+
+// Replaces the wrapping box by one that scrolls sideways, with the same place in the tab
+// order, size, font, limit, text and selection: an edit control's wrapping is fixed when it
+// is created.
+HWND StopWrapping(HWND hPage) {
+  HWND hOld = ::GetDlgItem(hPage, IDC_PASTETEXT);
+  if (hOld == nullptr || !IsWrapping(hOld)) return hOld;
+  RECT rc{};
+  ::GetWindowRect(hOld, &rc);
+  ::MapWindowPoints(nullptr, hPage, reinterpret_cast<POINT*>(&rc), 2);
+  const auto dwStyle = static_cast<DWORD>(::GetWindowLongA(hOld, GWL_STYLE));
+  const auto dwExStyle = static_cast<DWORD>(::GetWindowLongA(hOld, GWL_EXSTYLE));
+  HWND hNew = ::CreateWindowExA(dwExStyle, "Edit", "", dwStyle | ES_AUTOHSCROLL | WS_HSCROLL, rc.left, rc.top,
+                                rc.right - rc.left, rc.bottom - rc.top, hPage,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PASTETEXT)),
+                                reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(hPage, GWLP_HINSTANCE)), nullptr);
+  if (hNew == nullptr) return hOld;
+  ::SendMessageA(hNew, WM_SETFONT, static_cast<WPARAM>(::SendMessageA(hOld, WM_GETFONT, 0, 0)), FALSE);
+  ::SendMessageA(hNew, EM_LIMITTEXT, static_cast<WPARAM>(::SendMessageA(hOld, EM_GETLIMITTEXT, 0, 0)), 0);
+  const std::string text = ReadBoxText(hPage, IDC_PASTETEXT);
+  DWORD dwStart = 0;
+  DWORD dwEnd = 0;
+  ::SendMessageA(hOld, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
+  const bool bHadFocus = ::GetFocus() == hOld;
+  // Right behind the old box in the z-order, which is the tab order.
+  ::SetWindowPos(hNew, hOld, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::DestroyWindow(hOld);
+  ::SetWindowTextA(hNew, text.c_str());
+  ::SendMessageA(hNew, EM_SETSEL, dwStart, static_cast<LPARAM>(dwEnd));
+  ::SendMessageA(hNew, EM_SCROLLCARET, 0, 0);
+  SubclassTextBox(hNew);
+  LetTabLeaveMultilineBoxes(hPage);
+  if (bHadFocus) ::SetFocus(hNew);
+  return hNew;
+}
+
+// What the box is about to take in: a text with a long line goes to a box that does not
+// wrap, which the page puts in place first (the box cannot be replaced while it is busy).
+bool IsLongLineComing(HWND hBox, std::string_view incoming) noexcept {
+  return IsWrapping(hBox) && LongestLineLength(incoming) > kLongestWrappedLine;
+}
+
+std::string ClipboardText(HWND hOwner) {
+  std::string text;
+  if (!::IsClipboardFormatAvailable(CF_TEXT) || !::OpenClipboard(hOwner)) return text;
+  if (HANDLE hData = ::GetClipboardData(CF_TEXT)) {
+    if (const auto* lpText = static_cast<const char*>(::GlobalLock(hData))) {
+      text.assign(lpText, ::strnlen(lpText, ::GlobalSize(hData)));
+      ::GlobalUnlock(hData);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+LRESULT CALLBACK PasteTextBoxProc(HWND hBox, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  HWND hPage = ::GetParent(hBox);
+  if (uMsg == WM_PASTE && IsLongLineComing(hBox, ClipboardText(hBox))) {
+    ::PostMessageA(hPage, WM_APP_PASTELONGTEXT, 0, 0);
+    return 0;
+  }
+  if (uMsg == EM_REPLACESEL && lParam != 0 && IsLongLineComing(hBox, reinterpret_cast<const char*>(lParam))) {
+    auto* lpCopy = new (std::nothrow) std::string(reinterpret_cast<const char*>(lParam));
+    if (lpCopy != nullptr && ::PostMessageA(hPage, WM_APP_PASTELONGTEXT, 1, reinterpret_cast<LPARAM>(lpCopy))) {
+      return 0;
+    }
+    delete lpCopy;
+  }
+  return ::CallWindowProcA(gs_pfnTextBoxProc, hBox, uMsg, wParam, lParam);
+}
+
+void PasteTextPage_WM_APP_PASTELONGTEXT(HWND hPage, WPARAM wParam, LPARAM lParam) {
+  std::unique_ptr<std::string> text(wParam != 0 ? reinterpret_cast<std::string*>(lParam) : nullptr);
+  HWND hBox = StopWrapping(hPage);
+  if (text) {
+    ::SendMessageA(hBox, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
+  } else {
+    ::SendMessageA(hBox, WM_PASTE, 0, 0);
+  }
+}
+
+// A long line typed, or made by joining lines, shows after the change: from then on the box
+// does not wrap.
+void CheckForLongLine(HWND hPage) {
+  HWND hBox = ::GetDlgItem(hPage, IDC_PASTETEXT);
+  if (hBox == nullptr || !IsWrapping(hBox)) return;
+  if (static_cast<std::size_t>(::GetWindowTextLengthA(hBox)) <= kLongestWrappedLine) return;
+  if (LongestLineLength(ReadBoxText(hPage, IDC_PASTETEXT)) > kLongestWrappedLine) {
+    ::PostMessageA(hPage, WM_APP_STOPWRAPPING, 0, 0);
+  }
+}
+
 void PasteTextPage_Init(HWND hPage, const void* lpActionData, std::uint32_t cbActionData) {
+  SubclassTextBox(::GetDlgItem(hPage, IDC_PASTETEXT));
   if (lpActionData == nullptr) return;
   DecodedAction stAction;
   (void)DecodeActionData(ActionLayout::PasteText, lpActionData, cbActionData, &stAction);
-  ::SetDlgItemTextA(hPage, IDC_PASTETEXT, std::string(stAction.texts[0]).c_str());
+  const std::string text(stAction.texts[0]);
+  if (LongestLineLength(text) > kLongestWrappedLine) StopWrapping(hPage);
+  ::SetDlgItemTextA(hPage, IDC_PASTETEXT, text.c_str());
 }
 
 // The dialog manager selects the whole text of a box that it gives the focus to (Tab, a
@@ -54,9 +189,12 @@ BOOL PasteTextPage_Command(HWND hPage, int nCtrlId, UINT uNotifyCode) {
     if (IsWholeTextSelected(hPage)) ::SendDlgItemMessageA(hPage, IDC_PASTETEXT, EM_SETSEL, 0, 0);
     return TRUE;
   }
-  if (uNotifyCode == EN_CHANGE && IsPageInWizard()) {
-    PasteTextPage_SetNextButton(hPage);
-    return TRUE;
+  if (uNotifyCode == EN_CHANGE) {
+    CheckForLongLine(hPage);
+    if (IsPageInWizard()) {
+      PasteTextPage_SetNextButton(hPage);
+      return TRUE;
+    }
   }
   return FALSE;
 }
@@ -144,7 +282,10 @@ void DateTimePage_Init(HWND hPage, const std::uint32_t* lpValue) {
   ::CheckDlgButton(hPage, IDC_DTSECONDS, (dwFlags & kDateTimeSeconds) ? BST_CHECKED : BST_UNCHECKED);
 }
 
-std::uint32_t DateTimePage_GetValue(HWND) { return g_dwFlags; }
+// Only the five bits that a layout names are stored; the others are written as 0.
+constexpr DWORD kDateTimeNamedBits = kDateTimeLongDate | kDateTimeSeconds | kDateTimeTwoLines | kDateTimeDate | kDateTimeTime;
+
+std::uint32_t DateTimePage_GetValue(HWND) { return g_dwFlags & kDateTimeNamedBits; }
 
 constexpr VALUE_PAGE kPasteDateTimePage = {0, nullptr, 0, 0, 0, 0, DateTimePage_Init, DateTimePage_GetValue,
                                            DateTimePage_Command, nullptr};
@@ -169,6 +310,14 @@ int PasteText_CreateObject(HWND hPage) {
 }
 
 INT_PTR CALLBACK PasteText_DialogProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_APP_PASTELONGTEXT) {
+    PasteTextPage_WM_APP_PASTELONGTEXT(hPage, wParam, lParam);
+    return SetPageReply(hPage, 0);
+  }
+  if (uMsg == WM_APP_STOPWRAPPING) {
+    StopWrapping(hPage);
+    return SetPageReply(hPage, 0);
+  }
   if (uMsg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE) &&
       IsPageInWizard()) {
     PasteTextPage_SetNextButton(hPage);

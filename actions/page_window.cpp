@@ -1,4 +1,4 @@
-// The settings pages of the Window Control actions: five command lists (one with the
+// The settings pages of the Window Control actions: six command lists (one with the
 // "No Animation" box) and the Dock Window page with its two radio buttons and lists.
 #include <windows.h>
 
@@ -30,6 +30,9 @@ constexpr VALUE_PAGE kSizeMoveWindowPage = {IDC_SIZEMOVECOMMAND, g_arrSizeMoveWi
 constexpr VALUE_PAGE kMakeWindowTopmostPage = {IDC_TOPMOSTCOMMAND, g_arrMakeWindowTopmostActions,
                                                std::size(g_arrMakeWindowTopmostActions), 3, 0, 0,
                                                nullptr, nullptr, nullptr, nullptr};
+constexpr VALUE_PAGE kMoveWindowToMonitorPage = {IDC_MONITORMOVECOMMAND, g_arrMoveWindowToMonitorActions,
+                                                 std::size(g_arrMoveWindowToMonitorActions), 3, 0, 0,
+                                                 nullptr, nullptr, nullptr, nullptr};
 
 // ---- Dock Window -----------------------------------------------------------------------------
 
@@ -85,3 +88,4 @@ TAVRIN_VALUE_PAGE(CascadeTileMDI, kCascadeTileMDIPage)
 TAVRIN_VALUE_PAGE(CascadeTileWindows, kCascadeTileWindowsPage)
 TAVRIN_VALUE_PAGE(SizeMoveWindow, kSizeMoveWindowPage)
 TAVRIN_VALUE_PAGE(MakeWindowTopmost, kMakeWindowTopmostPage)
+TAVRIN_VALUE_PAGE(MoveWindowToMonitor, kMoveWindowToMonitorPage)

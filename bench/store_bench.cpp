@@ -11,7 +11,7 @@
 
 namespace {
 
-// A file whose records cycle through all 25 types with plausible action data.
+// A file whose records cycle through all 27 types with plausible action data.
 std::vector<std::uint8_t> MakeFile(std::size_t records) {
   std::vector<std::uint8_t> file(kHeaderSize);
   DATAFILE_HEADER header = MakeEmptyHeader();

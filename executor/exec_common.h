@@ -8,6 +8,7 @@
 
 #include "action_value.h"
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 
 // Claims a process-wide flag for one run: the test and the set are one interlocked step, so
 // two threads never both see it clear; the flag is cleared again however the run ends.
@@ -39,7 +40,7 @@ Function GetLibraryFunction(HMODULE hLibrary, const char* lpszName) noexcept {
 // ole32 is loaded only for that time.
 class ShellApartment {
  public:
-  ShellApartment() noexcept : m_hOle(::LoadLibraryA("ole32.dll")) {
+  ShellApartment() noexcept : m_hOle(LoadSystemLibrary("ole32.dll")) {
     if (!m_hOle) return;
     auto pfnInitialize = GetLibraryFunction<CoInitializeExFn>(m_hOle.Get(), "CoInitializeEx");
     m_pfnUninitialize = GetLibraryFunction<CoUninitializeFn>(m_hOle.Get(), "CoUninitialize");

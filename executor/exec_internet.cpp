@@ -95,7 +95,7 @@ DWORD WINAPI SendEmail_Execute(LPVOID lpActionData) {
   if (!claim.IsClaimed()) return 0;
 
   const EMAIL_TEXTS texts = ReadEmailTexts(lpActionData);
-  UniqueLibrary mapi(::LoadLibraryA("mapi32.dll"));
+  UniqueLibrary mapi(LoadSystemLibrary("mapi32.dll"));
   if (!mapi) return 1;
   auto pfnLogon = GetLibraryFunction<LPMAPILOGON>(mapi.Get(), "MAPILogon");
   auto pfnSendMail = GetLibraryFunction<LPMAPISENDMAIL>(mapi.Get(), "MAPISendMail");
@@ -124,7 +124,7 @@ DWORD WINAPI OpenURL_Execute(LPVOID lpActionData) {
   if (!MakeFullAddress(static_cast<const char*>(lpActionData) + sizeof dwFlags, szAddress)) return 1;
 
   const ShellApartment apartment;
-  UniqueLibrary shell(::LoadLibraryA("shell32.dll"));
+  UniqueLibrary shell(LoadSystemLibrary("shell32.dll"));
   if (!shell) return 1;
   using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
   auto pfnShellExecute = GetLibraryFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");

@@ -1,7 +1,8 @@
 // Multimedia actions: the audio CD (through the system CD player's window when it runs,
 // else through the media control interface), the speakers' mute and volume and the
-// microphone's mute on the first mixer (or, when it has no such line, the first mixer that
-// has one), and the Winamp and Windows Media Player windows.
+// microphone's mute (on the default devices through Core Audio, exec_audio.cpp; where it
+// has none, on the first mixer, or, when it has no such line, the first mixer that has
+// one), the Winamp and Windows Media Player windows, and the keyboard's media keys.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -12,6 +13,8 @@
 
 #include "actions/tools_handle.h"
 #include "action_value.h"
+#include "exec_audio.h"
+#include "exec_keys.h"
 #include "execute.h"
 #include "store/actiondata.h"
 
@@ -380,6 +383,12 @@ constexpr WMPCommand gs_arrWMPCommands[] = {
 };
 static_assert(std::size(gs_arrWMPCommands) == 6);
 
+// The media key of each MediaKeys command, in command order. The system routes them to
+// whatever player has asked for them (a player, a browser, a streaming program).
+constexpr WORD gs_arrMediaKeys[] = {VK_MEDIA_PLAY_PAUSE, VK_MEDIA_NEXT_TRACK, VK_MEDIA_PREV_TRACK, VK_MEDIA_STOP,
+                                    VK_VOLUME_UP,        VK_VOLUME_DOWN,      VK_VOLUME_MUTE};
+static_assert(std::size(gs_arrMediaKeys) == 7);
+
 }  // namespace
 
 DWORD WINAPI CDAudio_Execute(LPVOID lpActionData) {
@@ -393,15 +402,23 @@ DWORD WINAPI CDAudio_Execute(LPVOID lpActionData) {
 }
 
 DWORD WINAPI SoundOnOff_Execute(LPVOID lpActionData) {
-  return SetMute(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, ReadActionValue(lpActionData) & 3);
+  const std::uint32_t dwCommand = ReadActionValue(lpActionData) & 3;
+  const int iResult = SetEndpointMute(AudioDevice::kPlayback, dwCommand);
+  if (iResult != kNoAudioEndpoint) return static_cast<DWORD>(iResult);
+  return SetMute(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, dwCommand);
 }
 
 DWORD WINAPI MicOnOff_Execute(LPVOID lpActionData) {
-  return SetMute(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, ReadActionValue(lpActionData) & 3);
+  const std::uint32_t dwCommand = ReadActionValue(lpActionData) & 3;
+  const int iResult = SetEndpointMute(AudioDevice::kRecording, dwCommand);
+  if (iResult != kNoAudioEndpoint) return static_cast<DWORD>(iResult);
+  return SetMute(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, dwCommand);
 }
 
 DWORD WINAPI VolumeControl_Execute(LPVOID lpActionData) {
   const std::uint32_t dwValue = ReadActionValue(lpActionData);
+  const int iResult = ChangeEndpointVolume(dwValue);
+  if (iResult != kNoAudioEndpoint) return static_cast<DWORD>(iResult);
   const MixerControl volume(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME);
   volume.Write(ChangedVolume(volume.Read(), dwValue));
   return 1;
@@ -444,4 +461,11 @@ DWORD WINAPI WMPControl_Execute(LPVOID lpActionData) {
     return 1;
   }
   return 0;
+}
+
+DWORD WINAPI MediaKeys_Execute(LPVOID lpActionData) {
+  const std::uint32_t dwCommand = MediaKeyCommand(ReadActionValue(lpActionData));
+  if (dwCommand >= std::size(gs_arrMediaKeys)) return 0;
+  // The media keys are extended keys: they carry the E0 prefix of the keyboard's codes.
+  return static_cast<DWORD>(TapKeyPastHeldModifiers(gs_arrMediaKeys[dwCommand], true));
 }

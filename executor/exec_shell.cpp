@@ -79,7 +79,7 @@ bool CopyUnquoted(char (&szPath)[MAX_PATH], std::string_view text) noexcept {
 // so objects the shell made in it are released while their code is still there.
 class ShellSession {
  public:
-  ShellSession() noexcept : m_hShell(::LoadLibraryA("shell32.dll")) {}
+  ShellSession() noexcept : m_hShell(LoadSystemLibrary("shell32.dll")) {}
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;
 

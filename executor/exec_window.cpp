@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "exec_common.h"
+#include "exec_monitor.h"
 #include "exec_window.h"
 #include "execute.h"
 #include "store/actiondata.h"
@@ -116,10 +117,11 @@ DWORD WINAPI DockWindow_Execute(LPVOID lpActionData) {
   ::GetWindowRect(hwnd, &w);
   const LONG cx = w.right - w.left;
   const LONG cy = w.bottom - w.top;
+  // Against the four edges of the work area of the window's own monitor: a window on the
+  // second monitor stays there, and one docked at the top or the left stays clear of a
+  // taskbar there.
   RECT a = {};
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &a, 0);
-
-  // Left and top edges are the screen's origin; right and bottom those of the work area.
+  GetWindowWorkArea(hwnd, &a);
   const LONG xRight = a.right - cx;
   const LONG yBottom = a.bottom - cy;
   struct Corner {
@@ -127,14 +129,14 @@ DWORD WINAPI DockWindow_Execute(LPVOID lpActionData) {
     LONG y;
   };
   const Corner positions[8] = {
-      {0, 0},            // Top - Left
-      {xRight, 0},       // Top - Right
-      {0, yBottom},      // Bottom - Left
-      {xRight, yBottom}, // Bottom - Right
-      {0, w.top},        // Left
-      {xRight, w.top},   // Right
-      {w.left, 0},       // Top
-      {w.left, yBottom}, // Bottom
+      {a.left, a.top},     // Top - Left
+      {xRight, a.top},     // Top - Right
+      {a.left, yBottom},   // Bottom - Left
+      {xRight, yBottom},   // Bottom - Right
+      {a.left, w.top},     // Left
+      {xRight, w.top},     // Right
+      {w.left, a.top},     // Top
+      {w.left, yBottom},   // Bottom
   };
   const Corner& to = positions[DockPosition(dwValue)];
   ::SetWindowPos(hwnd, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

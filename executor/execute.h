@@ -20,6 +20,7 @@ DWORD WINAPI CascadeTileMDI_Execute(LPVOID lpActionData);
 DWORD WINAPI CascadeTileWindows_Execute(LPVOID lpActionData);
 DWORD WINAPI SizeMoveWindow_Execute(LPVOID lpActionData);
 DWORD WINAPI MakeWindowTopmost_Execute(LPVOID lpActionData);
+DWORD WINAPI MoveWindowToMonitor_Execute(LPVOID lpActionData);
 // Display
 DWORD WINAPI SetVideoMode_Execute(LPVOID lpActionData);
 DWORD WINAPI StartScreenSaver_Execute(LPVOID lpActionData);
@@ -31,6 +32,7 @@ DWORD WINAPI VolumeControl_Execute(LPVOID lpActionData);
 DWORD WINAPI WinampControl_Execute(LPVOID lpActionData);
 DWORD WINAPI WMPControl_Execute(LPVOID lpActionData);
 DWORD WINAPI MicOnOff_Execute(LPVOID lpActionData);
+DWORD WINAPI MediaKeys_Execute(LPVOID lpActionData);
 // Text
 DWORD WINAPI PasteText_Execute(LPVOID lpActionData);
 DWORD WINAPI PasteDateTime_Execute(LPVOID lpActionData);

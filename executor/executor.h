@@ -50,7 +50,7 @@ extern EXECUTOR_ENTRY* g_pExecutorsTable;
 extern UINT g_uNumberOfExecutors;
 
 [[nodiscard]] UINT GetNumberOfExecutors() noexcept;
-// 1 and the entry filled for index 0 to 24; 0 and nothing filled otherwise.
+// 1 and the entry filled for index 0 to 26; 0 and nothing filled otherwise.
 [[nodiscard]] int GetExecutorData(EXECUTOR_ENTRY* lpEntry, UINT uIndex) noexcept;
 // 1 when the table could be allocated.
 int InitExecutorsTable() noexcept;

@@ -44,9 +44,11 @@ constexpr ExecutorRow gs_arrExecutors[] = {
     {kTypeMicOnOff, &GUID_MUTEONOFFMIC, MicOnOff_Execute},
     {kTypeShutdown, &GUID_SHUTDOWN, Shutdown_Execute},
     {kTypeControlPanel, &GUID_CONTROLPANEL, ControlPanel_Execute},
+    {kTypeMoveWindowToMonitor, &GUID_MOVEWINDOWTOMONITOR, MoveWindowToMonitor_Execute},
+    {kTypeMediaKeys, &GUID_MEDIAKEYS, MediaKeys_Execute},
 };
 static_assert(std::size(gs_arrExecutors) == kNumberOfActionTypes);
-static_assert(std::size(gs_arrExecutors) == 25);
+static_assert(std::size(gs_arrExecutors) == 27);
 
 constexpr bool RowsFollowTypeOrder() {
   for (std::size_t i = 0; i < std::size(gs_arrExecutors); ++i) {

@@ -161,6 +161,7 @@ bool WantsKeyRepeat(const RecordView& view) noexcept {
   // Raising or lowering the volume, and the players' seeking, go on while the key is held.
   if (GuidEqual(guidType, GUID_VOLUMECONTROL)) return true;
   const std::uint32_t dwCommand = ActionValueOf(view) & 0x0F;
+  if (GuidEqual(guidType, GUID_MEDIAKEYS)) return (dwCommand & 7) == 4 || (dwCommand & 7) == 5;  // Volume Up/Down
   if (GuidEqual(guidType, GUID_WINAMP)) return dwCommand == 7 || dwCommand == 8;  // Forward/Back 5 sec
   if (GuidEqual(guidType, GUID_WMPCONTROL)) return dwCommand == 4 || dwCommand == 5;  // Rewind, Fast Forward
   return false;

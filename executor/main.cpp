@@ -4,8 +4,12 @@
 
 #include "executor.h"
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 #include "store/filename.h"
+#include "store/journal.h"
 #include "store/textutil.h"
+#include "store/win/datapath.h"
+#include "store/win/record_journal.h"
 
 namespace {
 
@@ -28,18 +32,25 @@ bool CommandLineEndsWithUnloadSwitch() noexcept {
                         static_cast<int>(cchSwitch)) == CSTR_EQUAL;
 }
 
-void ComputeDataFilePath() noexcept {
-  g_szDataFilePath[0] = '\0';
-  char szModule[MAX_PATH] = {};
-  const DWORD cchModule = GetModuleFileNameA(nullptr, szModule, MAX_PATH);
-  // A cut module path names no folder: better no data file than one in the current folder.
-  if (cchModule == 0 || cchModule >= MAX_PATH) return;
-  char szUser[257] = {};  // UNLEN + 1
-  DWORD cchUser = sizeof szUser;
-  const bool bHaveUser = GetUserNameA(szUser, &cchUser) != 0;
-  if (!MakeDataFilePath(szModule, bHaveUser ? szUser : nullptr, g_szDataFilePath, sizeof g_szDataFilePath)) {
-    g_szDataFilePath[0] = '\0';
-  }
+// The settings program finds its file by the same rule (store/win/datapath.h).
+DataFilePath ComputeDataFilePath() noexcept {
+  const DataFilePath eFound = FindDataFilePath(g_szDataFilePath);
+  if (eFound != DataFilePath::Found) g_szDataFilePath[0] = '\0';
+  return eFound;
+}
+
+// A change of the settings program that a crash cut short is taken back before the first read
+// (the settings program would do it at its next start; until then only the records before the
+// change could be trusted). Only while no settings program holds the file: a journal beside a
+// file it holds belongs to the change it is making now.
+void RollBackInterruptedChange() noexcept {
+  char szJournal[MAX_PATH];
+  if (g_szDataFilePath[0] == '\0' || !MakeJournalPath(g_szDataFilePath, szJournal, sizeof szJournal)) return;
+  if (GetFileAttributesA(szJournal) == INVALID_FILE_ATTRIBUTES) return;
+  UniqueFile hFile(CreateFileA(g_szDataFilePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!hFile) return;
+  (void)RecoverFromJournal(hFile.Get(), szJournal);
 }
 
 // A new user starts with the sample shortcuts; an existing file is never overwritten.
@@ -169,6 +180,8 @@ bool CreateExecutorWindow(HINSTANCE hInstance) noexcept {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR /*lpCmdLine*/, int /*nCmdShow*/) {
+  // Before anything can load a library: none may come from the program's folder.
+  LoadLibrariesFromSystemFolderOnly();
   HWND hRunning = FindWindowA(kExecutorWindowName, kExecutorWindowName);
   if (CommandLineEndsWithUnloadSwitch()) {
     // SendMessage returns once the running executor has destroyed its window.
@@ -185,7 +198,13 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR /*lpC
 
   g_hExecutorInstance = hInstance;
   if (!InitExecutorsTable()) return 0;
-  ComputeDataFilePath();
+  if (ComputeDataFilePath() == DataFilePath::TooLong) {
+    // Without a data file it could register nothing, while the settings program refuses the
+    // folder just the same: one message, nothing else.
+    MessageBoxA(nullptr, kPathTooLongText, kPathTooLongCaption, MB_OK | MB_ICONSTOP);
+    return 0;
+  }
+  RollBackInterruptedChange();
   SeedDataFile();
   if (!CreateExecutorWindow(hInstance)) return 0;
   g_uTaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");

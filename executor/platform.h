@@ -1,11 +1,15 @@
 // The few calls of the executor that change the machine itself: ending or suspending
 // Windows, the shutdown privilege, storing a display mode, the screen saver and the
-// monitor's power, and the waits before the last two. They are reached through one table,
-// which the executor fills with the system's functions; a test program that links the
-// executor's core may put recorders in their place. No other call goes through it.
+// monitor's power, and the waits before the last two; and the calls that tell what the machine
+// has, where a test machine has less than users' machines: the monitors and the audio devices.
+// They are reached through one table, which the executor fills with the system's functions; a
+// test program that links the executor's core may put recorders and stand-ins in their place.
+// No other call goes through it.
 #pragma once
 
 #include <windows.h>
+
+struct IMMDeviceEnumerator;
 
 using SetSystemPowerStateFn = BOOL(WINAPI*)(BOOL bSuspend, BOOL bForce);
 
@@ -23,6 +27,14 @@ struct PLATFORM_ENTRY_POINTS {
   LRESULT(WINAPI* pfnDesktopDefWindowProc)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
   // The screen saver's delay and the pause before the monitor goes off.
   void(WINAPI* pfnSleep)(DWORD dwMilliseconds);
+
+  // The monitors: which one holds a window, its work area, and all of them.
+  HMONITOR(WINAPI* pfnMonitorFromWindow)(HWND hWnd, DWORD dwFlags);
+  BOOL(WINAPI* pfnGetMonitorInfo)(HMONITOR hMonitor, LPMONITORINFO lpInfo);
+  BOOL(WINAPI* pfnEnumDisplayMonitors)(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum, LPARAM lParam);
+  // Core Audio's device enumerator (CoCreateInstance of MMDeviceEnumerator), on a thread that
+  // has entered COM. Fails (no object) on a system without Core Audio.
+  HRESULT (*pfnCreateAudioDeviceEnumerator)(IMMDeviceEnumerator** ppEnumerator);
 };
 
 extern PLATFORM_ENTRY_POINTS g_stPlatform;

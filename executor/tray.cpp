@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
+#include "actions/tools_settings.h"
 #include "store/textutil.h"
 
 namespace {
 
-constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
 constexpr char kTrayIconValue[] = "IsTrayIconVisible";
 constexpr char kTrayTip[] = "Tavrin";
 constexpr char kSuspendedTrayTip[] = "Tavrin - shortcuts suspended";
@@ -30,7 +31,7 @@ enum class TrayAnswer { NoTray, Refused, Done };
 // shell32 is loaded only for the call: the executor runs from log-on, possibly before
 // the shell is there, and must go on without a tray when the entry cannot be found.
 TrayAnswer CallShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* lpData) noexcept {
-  UniqueLibrary hShell(LoadLibraryA("shell32.dll"));
+  UniqueLibrary hShell(LoadSystemLibrary("shell32.dll"));
   if (!hShell) return TrayAnswer::NoTray;
   const FARPROC lpProc = GetProcAddress(hShell.Get(), "Shell_NotifyIcon");
   if (lpProc == nullptr) return TrayAnswer::NoTray;
@@ -118,20 +119,10 @@ void ToggleUserSuspension(HWND hWnd) noexcept {
 }
 
 bool IsTrayIconVisible() noexcept {
-  HKEY hKeyRaw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hKeyRaw) != ERROR_SUCCESS) {
-    return true;
-  }
-  UniqueRegKey hKey(hKeyRaw);
-  DWORD dwType = 0;
+  // The settings program writes the value (to the registry, or to Tavrin.ini beside a
+  // portable copy); missing or unreadable, the icon is shown.
   DWORD dwValue = 0;
-  DWORD cbValue = sizeof dwValue;
-  if (RegQueryValueExA(hKey.Get(), kTrayIconValue, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue),
-                       &cbValue) != ERROR_SUCCESS ||
-      dwType != REG_DWORD || cbValue != sizeof dwValue) {
-    return true;
-  }
-  return dwValue != 0;
+  return !ReadSettingDword(kTrayIconValue, &dwValue) || dwValue != 0;
 }
 
 int AddTrayIcon(HWND hWnd) noexcept {

@@ -45,6 +45,9 @@
 #define IDC_FEEDBACK 231
 #define IDC_ABOUT 232
 #define IDC_VIEWSBUTTON 233
+// The search box: the command of Ctrl+F and F3, and the box itself.
+#define IDC_FINDSHORTCUT 290
+#define IDC_SEARCHBOX 291
 
 // Texts that are not the hint of one command (2000 and up).
 #define IDS_HINT_MENUMODE 2000

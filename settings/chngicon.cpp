@@ -83,8 +83,14 @@ int LoadIconList(HWND hList) {
     }
     uLoaded = uCount;
   } else if (uCount) {
-    uLoaded = ExtractIconExA(gs_szFileName, 0, phIcons, nullptr, uCount);
-    if (uLoaded > uCount) uLoaded = uCount;
+    ExtractIconExA(gs_szFileName, 0, phIcons, nullptr, uCount);
+    // Some systems hand out fewer icons in one call than the file holds (the count, or
+    // empty handles after the first): those come one at a time, so that item i is always
+    // icon i of the file.
+    for (UINT i = 0; i < uCount; ++i) {
+      if (!phIcons[i]) ExtractIconExA(gs_szFileName, static_cast<int>(i), &phIcons[i], nullptr, 1);
+    }
+    uLoaded = uCount;
   }
   gs_phIcons = phIcons;
   gs_uNumberOfIcons = uLoaded;

@@ -8,6 +8,7 @@
 
 #include "actions/pages.h"
 #include "actions/tools.h"
+#include "actions/tools_library.h"
 #include "resources/tavrin_ids.h"
 #include "store/textutil.h"
 
@@ -39,6 +40,8 @@ const DWORD g_arrContextHelpIDs[] = {
   1036, static_cast<DWORD>(-1),
   1, 1020,
   2, 1021,
+  // The main window's search box.
+  IDC_SEARCHBOX, 1090,
   // The settings pages of the action types.
   // Windows Shell: start a program, open a folder, open a document.
   3901, 1067, 3902, 1068, 3903, 1069, 3904, 1070, 3905, 1071, 3906, 1072,
@@ -54,11 +57,12 @@ const DWORD g_arrContextHelpIDs[] = {
   // Window Control.
   3101, 1024, 3102, 1025,
   3151, 1026, 3153, 1027, 3152, 1028, 3154, 1029,
-  3201, 1030, 3401, 1042, 3601, 1046,
+  3201, 1030, 3401, 1042, 3601, 1046, 4251, 1084,
   // Display.
   3301, 1031, 3352, 1040, 3353, 1041, 3701, 1050,
   // Multimedia.
   3451, 1043, 3551, 1045, 3651, 1047, 3652, 1048, 3653, 1049, 3751, 1051, 3851, 1066, 4101, 1081,
+  4301, 1085,
   // System.
   4151, 1082, 4201, 1083,
   static_cast<DWORD>(-2), static_cast<DWORD>(-1),
@@ -111,9 +115,13 @@ HtmlHelpProc BindHtmlHelp() {
       szServer[0] != '\0') {
     char szExpanded[MAX_PATH] = {};
     const DWORD cchExpanded = ExpandEnvironmentStringsA(szServer, szExpanded, MAX_PATH);
-    if (cchExpanded != 0 && cchExpanded <= MAX_PATH) hLibrary = LoadLibraryA(szExpanded);
+    // Only a full path is taken as it stands; a bare name is looked for as below.
+    const bool bFullPath = cchExpanded >= 3 && cchExpanded <= MAX_PATH &&
+                           ((szExpanded[1] == ':' && szExpanded[2] == '\\') ||
+                            (szExpanded[0] == '\\' && szExpanded[1] == '\\'));
+    if (bFullPath) hLibrary = LoadLibraryA(szExpanded);
   }
-  if (hLibrary == nullptr) hLibrary = LoadLibraryA(kHtmlHelpLibrary);
+  if (hLibrary == nullptr) hLibrary = LoadSystemLibrary(kHtmlHelpLibrary);
   // The library stays loaded for the program's life: help windows run on it.
   const FARPROC lpProc = hLibrary ? GetProcAddress(hLibrary, MAKEINTRESOURCEA(kHtmlHelpAnsiOrdinal)) : nullptr;
   if (lpProc == nullptr) {

@@ -173,6 +173,11 @@ int IsRecommendedShortcutSelected() noexcept {
 
 int IsCorrectShortcutSelected() noexcept {
   const int nSkip = g_bIsWizard ? -1 : g_nRecordToEditIndex;
+  // A shortcut without a key conflicts with nothing, another one without a key included.
+  if (gs_vk == 0) {
+    gs_nHolderRecord = -1;
+    return 1;
+  }
   gs_nHolderRecord = FindDuplicateKey(gs_fsModifiers, gs_vk, nSkip);
   if (gs_nHolderRecord >= 0) return 0;
   // With the executor's own keys released, only other programs and the system can refuse.
@@ -195,10 +200,17 @@ void SetWizardButtons() noexcept {
                  gs_uKeyStatus == kStatusInUse ? PSWIZB_BACK : (PSWIZB_BACK | PSWIZB_NEXT));
 }
 
-// A click on a modifier box (nClickedId) or a new key list selection (0).
+// KeysPage_Update's argument when the sheet shows the stored keys.
+constexpr int kKeepStoredKey = -1;
+
+// A click on a modifier box (nClickedId), a new key list selection (0), or the stored keys
+// shown (kKeepStoredKey).
 void KeysPage_Update(int nClickedId) noexcept {
   const LRESULT lSel = ::SendDlgItemMessageA(gs_hKeysPage, kKeyList, LB_GETCURSEL, 0, 0);
-  gs_vk = lSel >= 0 && static_cast<std::size_t>(lSel) < kNumberOfKeys ? gs_arrKeysList[static_cast<std::size_t>(lSel)] : 0;
+  // A stored key that the list does not hold (Ctrl+Alt+F13) stays until the user picks a key.
+  if (nClickedId == 0 || lSel >= 0) {
+    gs_vk = lSel >= 0 && static_cast<std::size_t>(lSel) < kNumberOfKeys ? gs_arrKeysList[static_cast<std::size_t>(lSel)] : 0;
+  }
   for (const ModifierBox& box : kModifierBoxes) {
     if (box.nId == nClickedId) gs_fsModifiers ^= box.fsModifier;
   }
@@ -307,6 +319,18 @@ UINT MapKeypadKey(UINT vk) noexcept {
   }
 }
 
+// The sheet's message loop has translated the key before the box gets it: the character
+// (WM_SYSCHAR for Alt+N) already waits in the queue, and the dialog manager would take it
+// for a mnemonic of the page, the wizard or the sheet (Alt+N pressing Next) without asking
+// the box. A key pressed in the box belongs to the box alone, so its characters go here.
+void DropTranslatedCharacters(HWND hBox) noexcept {
+  MSG stMsg;
+  while (::PeekMessageA(&stMsg, hBox, WM_CHAR, WM_DEADCHAR, PM_REMOVE | PM_NOYIELD)) {
+  }
+  while (::PeekMessageA(&stMsg, hBox, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE | PM_NOYIELD)) {
+  }
+}
+
 void CaptureBox_WM_KEYDOWN(HWND hBox, UINT vk, LPARAM lKeyData) {
   HWND hSheet = ::GetParent(gs_hKeysPage);
   if (vk == VK_TAB) {
@@ -367,6 +391,7 @@ LRESULT CALLBACK EditBoxWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      DropTranslatedCharacters(hWnd);
       CaptureBox_WM_KEYDOWN(hWnd, static_cast<UINT>(wParam), lParam);
       return 0;
     default:
@@ -420,12 +445,13 @@ void KeysPage_WM_INITDIALOG(HWND hPage) {
     UINT vk = 0;
     GetHotKeys(g_lpstRecordToEdit, &fsModifiers, &vk);
     SetModifiersCheckboxes(fsModifiers);
+    gs_vk = vk;
     const int nIndex = FindKeyIndex(vk);
     ::SendDlgItemMessageA(hPage, kKeyList, LB_SETCURSEL,
                           static_cast<std::size_t>(nIndex) < kNumberOfKeys ? static_cast<WPARAM>(nIndex)
                                                                            : static_cast<WPARAM>(-1),
                           0);
-    KeysPage_Update(0);
+    KeysPage_Update(kKeepStoredKey);
   }
 
   if (!g_bIsWizard) {
@@ -528,8 +554,9 @@ BOOL KeysPage_WM_NOTIFY(HWND hPage, const NMHDR* lpHeader, LONG_PTR* plReply) {
         *plReply = FALSE;
       }
       return TRUE;
-    case PSN_APPLY:
+    case PSN_APPLY: {
       if (g_bIsWizard) return FALSE;
+      const BusyScope stBusy;
       if (gs_uKeyStatus == kStatusInUse) {
         IncorrectKeyWarning(hPage);
         *plReply = PSNRET_INVALID;
@@ -538,8 +565,9 @@ BOOL KeysPage_WM_NOTIFY(HWND hPage, const NMHDR* lpHeader, LONG_PTR* plReply) {
       SetHotKeys(g_lpstRecordToEdit, gs_fsModifiers, gs_vk);
       // A file that cannot take the keys (the store has told the user) keeps the sheet open
       // with them, so that OK or Apply can be tried again.
-      *plReply = ApplyKeysSettings() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+      *plReply = ApplyKeysSettings(hPage) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
       return TRUE;
+    }
     default:
       return FALSE;
   }

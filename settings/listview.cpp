@@ -1,5 +1,7 @@
-// The shortcut list: one item per record, its views, sorting, renaming, check boxes and
-// deleting. Every item's lParam and image index equal its record's number.
+// The shortcut list: an owner-data list control over the list model (listview_model.cpp),
+// its columns, views and sorting, the selection kept across re-sorts and searches, and the
+// list's notifications. Renaming, check boxes, deleting and refreshing are in
+// listview_edit.cpp; menus and the background picture in listview_bg.cpp.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -8,7 +10,10 @@
 #include <vector>
 
 #include "actions/objects.h"
-#include "actions/tools.h"
+#include "settings/listview_columns.h"
+#include "settings/listview_images.h"
+#include "settings/listview_internal.h"
+#include "settings/listview_model.h"
 #include "settings/settings.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
@@ -18,29 +23,7 @@ HWND g_hListView = nullptr;
 
 namespace {
 
-HIMAGELIST gs_hLargeIconsImageList = nullptr;
-HIMAGELIST gs_hSmallIconsImageList = nullptr;
-
-// Record addresses by number while the list sorts. Finding a record by its number walks
-// the file from its start; the comparison asks for two records per call, so a sort of a
-// long list would walk it n log n times. The file does not change during a sort, so one
-// walk serves the whole sort.
-HOTKEY_RECORD** gs_ppSortRecords = nullptr;
-DWORD gs_dwSortRecords = 0;
-// The text each record is sorted by, made once per sort (kSortTextSize bytes a record, by
-// number), for the same reason: a comparison would otherwise make two texts.
-char* gs_lpSortTexts = nullptr;
-
-const HOTKEY_RECORD* FindSortRecord(LPARAM lRecord) {
-  if (lRecord < 0) return nullptr;
-  const auto dwNumber = static_cast<DWORD>(lRecord);
-  if (gs_ppSortRecords) return dwNumber < gs_dwSortRecords ? gs_ppSortRecords[dwNumber] : nullptr;
-  return GetRecordByNumber(dwNumber);
-}
-
 constexpr std::size_t kItemTextSize = 260;
-constexpr std::size_t kSortTextSize = 256;
-constexpr std::size_t kQuestionSize = 512;
 
 struct ViewStyle {
   UINT uCommand;
@@ -54,102 +37,186 @@ constexpr ViewStyle kViewStyles[] = {
 };
 static_assert(std::size(kViewStyles) == 4);
 
-struct ColumnDef {
-  const char* lpszTitle;
-  DWORD SETTINGS::*pWidth;
-};
-constexpr ColumnDef kColumns[] = {
-    {"Shortcut", &SETTINGS::ColumnShortcutWidth},
-    {"Keys", &SETTINGS::ColumnKeysWidth},
-    {"Action", &SETTINGS::ColumnActionWidth},
-};
-static_assert(std::size(kColumns) == 3);
-static_assert(IDC_SORTBYKEYS == IDC_SORTBYNAME + 1 && IDC_SORTBYACTION == IDC_SORTBYNAME + 2);
+// Selected records that the search hides: they are selected again when the search shows
+// them, until the user selects otherwise.
+std::vector<DWORD> gs_hiddenSelection;
+ListOverlayProvider gs_pfnOverlay = nullptr;
 
-bool IsInsertionGuardSet() { return GetWindowLongPtrA(g_hListView, GWLP_USERDATA) == 1; }
-void SetInsertionGuard(LONG_PTR lValue) { SetWindowLongPtrA(g_hListView, GWLP_USERDATA, lValue); }
-
-LPARAM GetItemParam(int iItem) {
-  LVITEMA stItem{};
-  stItem.mask = LVIF_PARAM;
-  stItem.iItem = iItem;
-  if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem))) return -1;
-  return stItem.lParam;
-}
-
-HOTKEY_RECORD* GetItemRecord(int iItem) {
-  const LPARAM lParam = GetItemParam(iItem);
-  return lParam < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lParam));
-}
-
-void SetItemSubText(int iItem, int iSubItem, LPCSTR lpszText) {
-  LVITEMA stItem{};
-  stItem.iSubItem = iSubItem;
-  stItem.pszText = const_cast<LPSTR>(lpszText);
-  SendMessageA(g_hListView, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stItem));
-}
-
-// The text of one sort key of a record.
-void GetSortText(const HOTKEY_RECORD* lpRecord, LPARAM lSortMode, LPSTR lpszText, std::size_t cbText) {
-  lpszText[0] = '\0';
-  switch (lSortMode) {
-    case IDC_SORTBYNAME:
-      if (!GetDescription(lpRecord, lpszText, cbText)) lpszText[0] = '\0';
-      break;
-    case IDC_SORTBYKEYS: GetHotKeysString(lpRecord, lpszText, cbText); break;
-    case IDC_SORTBYACTION: GetActionText(lpRecord, lpszText, cbText); break;
-    default: break;
+// The check boxes: the state images 1 (unchecked) and 2 (checked), drawn as the system
+// draws a check box. The list holds them as its state image list (LVSIL_STATE), and the
+// state of every item comes from its record through LVN_GETDISPINFO. The list has no
+// LVS_EX_CHECKBOXES: an owner-data list keeps no state images of its own, and Windows and
+// Wine differ in what they do with a click on one; the program toggles the record itself on
+// a click on the box and on Space (listview_edit.cpp).
+HIMAGELIST CreateCheckBoxImages() {
+  const int cx = GetSystemMetrics(SM_CXSMICON);
+  const int cy = GetSystemMetrics(SM_CYSMICON);
+  HIMAGELIST hList = ImageList_Create(cx, cy, ILC_COLOR32 | ILC_MASK, 2, 0);
+  if (!hList) return nullptr;
+  HDC hScreen = GetDC(nullptr);
+  HDC hDC = CreateCompatibleDC(hScreen);
+  HBITMAP hBitmap = CreateCompatibleBitmap(hScreen, cx * 2, cy);
+  HBITMAP hMask = CreateBitmap(cx * 2, cy, 1, 1, nullptr);
+  if (hDC && hBitmap && hMask) {
+    // The box of a check box of the small icon size, centred in its image; around it the
+    // image is transparent, so that the list's own colour shows there whatever it is.
+    const int cxyBox = std::min(cx, cy) - 3;
+    const auto BoxOf = [&](int i) {
+      RECT rcBox{i * cx + (cx - cxyBox) / 2, (cy - cxyBox) / 2, 0, 0};
+      rcBox.right = rcBox.left + cxyBox;
+      rcBox.bottom = rcBox.top + cxyBox;
+      return rcBox;
+    };
+    HGDIOBJ hOld = SelectObject(hDC, hBitmap);
+    RECT rcAll{0, 0, cx * 2, cy};
+    FillRect(hDC, &rcAll, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (int i = 0; i < 2; ++i) {
+      RECT rcBox = BoxOf(i);
+      DrawFrameControl(hDC, &rcBox, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (i == 1 ? DFCS_CHECKED : 0));
+    }
+    SelectObject(hDC, hMask);
+    FillRect(hDC, &rcAll, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int i = 0; i < 2; ++i) {
+      const RECT rcBox = BoxOf(i);
+      FillRect(hDC, &rcBox, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    SelectObject(hDC, hOld);
+    ImageList_Add(hList, hBitmap, hMask);
   }
+  if (hMask) DeleteObject(hMask);
+  if (hBitmap) DeleteObject(hBitmap);
+  if (hDC) DeleteDC(hDC);
+  ReleaseDC(nullptr, hScreen);
+  return hList;
+}
+
+// Stores the view and gives the list its style; any other command than the four views gives
+// the large icons, with no view checked.
+void SetViewStyle(UINT uViewMode) {
+  g_stSettings.ViewMode = uViewMode;
+  DWORD dwViewStyle = LVS_ICON;
+  for (const ViewStyle& stView : kViewStyles) {
+    if (stView.uCommand == uViewMode) dwViewStyle = stView.dwStyle;
+  }
+  const LONG_PTR lStyle = GetWindowLongPtrA(g_hListView, GWL_STYLE);
+  SetWindowLongPtrA(g_hListView, GWL_STYLE,
+                    (lStyle & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | static_cast<LONG_PTR>(dwViewStyle));
+  CheckViewMenuItem(g_hMainMenu);
+}
+
+void SetItemStateOf(int iItem, UINT uMask, UINT uState) {
+  LVITEMA stState{};
+  stState.stateMask = uMask;
+  stState.state = uState;
+  SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
 }
 
 // ---- notifications ----------------------------------------------------------------------
 
+void ListView_LVN_GETDISPINFOA(NMLVDISPINFOA* lpInfo) {
+  LVITEMA& stItem = lpInfo->item;
+  const DWORD dwRecord = ListModel_RecordAt(stItem.iItem);
+  if ((stItem.mask & LVIF_TEXT) && stItem.pszText && stItem.cchTextMax > 0) {
+    ListModel_ColumnText(dwRecord, stItem.iSubItem, stItem.pszText, static_cast<std::size_t>(stItem.cchTextMax));
+  }
+  if (dwRecord == kNoRecord) return;
+  if (stItem.mask & LVIF_IMAGE) stItem.iImage = ListModel_Image(dwRecord);
+  if (stItem.mask & LVIF_PARAM) stItem.lParam = static_cast<LPARAM>(dwRecord);
+  if (stItem.mask & LVIF_STATE) {
+    const HOTKEY_RECORD* lpRecord = ListModel_Record(dwRecord);
+    UINT uState = 0;
+    if (lpRecord && g_ComCtl32Version >= kVersion470) uState |= static_cast<UINT>(INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1));
+    if (gs_pfnOverlay) uState |= INDEXTOOVERLAYMASK(gs_pfnOverlay(dwRecord) & 15);
+    const UINT uMask = stItem.stateMask & (LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK);
+    stItem.state = (stItem.state & ~uMask) | (uState & uMask);
+  }
+}
+
+// The wide form, should the list ask in it: the same, with the text converted.
+void ListView_LVN_GETDISPINFOW(NMLVDISPINFOW* lpInfo) {
+  LVITEMW& stItem = lpInfo->item;
+  NMLVDISPINFOA stNarrow{};
+  char szText[kItemTextSize] = {};
+  stNarrow.item.mask = stItem.mask;
+  stNarrow.item.iItem = stItem.iItem;
+  stNarrow.item.iSubItem = stItem.iSubItem;
+  stNarrow.item.state = stItem.state;
+  stNarrow.item.stateMask = stItem.stateMask;
+  stNarrow.item.pszText = szText;
+  stNarrow.item.cchTextMax = static_cast<int>(sizeof(szText));
+  ListView_LVN_GETDISPINFOA(&stNarrow);
+  if ((stItem.mask & LVIF_TEXT) && stItem.pszText && stItem.cchTextMax > 0) {
+    if (!MultiByteToWideChar(CP_ACP, 0, szText, -1, stItem.pszText, stItem.cchTextMax)) stItem.pszText[0] = L'\0';
+    stItem.pszText[stItem.cchTextMax - 1] = L'\0';
+  }
+  if (stItem.mask & LVIF_IMAGE) stItem.iImage = stNarrow.item.iImage;
+  if (stItem.mask & LVIF_PARAM) stItem.lParam = stNarrow.item.lParam;
+  if (stItem.mask & LVIF_STATE) stItem.state = stNarrow.item.state;
+}
+
+// Type-ahead: the next item from iStart whose name starts with (or is) the typed text.
+int FindItemByName(const char* lpszText, UINT uFlags, int iStart) {
+  const int iCount = ListModel_ItemCount();
+  if (iCount == 0 || !lpszText) return -1;
+  const std::size_t cchText = strlen(lpszText);
+  const bool bPartial = (uFlags & LVFI_PARTIAL) != 0;
+  if (iStart < 0 || iStart >= iCount) iStart = 0;
+  const int iLast = (uFlags & LVFI_WRAP) ? iStart + iCount : iCount;
+  char szName[kItemTextSize];
+  for (int i = iStart; i < iLast; ++i) {
+    const int iItem = i % iCount;
+    ListModel_ColumnText(ListModel_RecordAt(iItem), 0, szName, sizeof(szName));
+    const int iLength = static_cast<int>(bPartial ? cchText : strlen(szName) + 1);
+    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, szName, bPartial ? std::min(iLength, static_cast<int>(strlen(szName))) : -1,
+                       lpszText, bPartial ? static_cast<int>(cchText) : -1) == CSTR_EQUAL) {
+      return iItem;
+    }
+  }
+  return -1;
+}
+
+LRESULT ListView_LVN_ODFINDITEM(const NMHDR* lpHeader) {
+  if (lpHeader->code == LVN_ODFINDITEMA) {
+    const auto* lpFind = reinterpret_cast<const NMLVFINDITEMA*>(lpHeader);
+    if (!(lpFind->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+    return FindItemByName(lpFind->lvfi.psz, lpFind->lvfi.flags, lpFind->iStart);
+  }
+  const auto* lpFind = reinterpret_cast<const NMLVFINDITEMW*>(lpHeader);
+  if (!(lpFind->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !lpFind->lvfi.psz) return -1;
+  char szText[kItemTextSize] = {};
+  if (!WideCharToMultiByte(CP_ACP, 0, lpFind->lvfi.psz, -1, szText, sizeof(szText), nullptr, nullptr)) return -1;
+  return FindItemByName(szText, lpFind->lvfi.flags, lpFind->iStart);
+}
+
 void ListView_LVN_COLUMNCLICK(const NMLISTVIEW* lpNotify) {
-  if (lpNotify->iSubItem < 0 || lpNotify->iSubItem > 2) return;
-  const DWORD dwSortMode = IDC_SORTBYNAME + static_cast<DWORD>(lpNotify->iSubItem);
-  if (dwSortMode == g_stSettings.SortMode) {
+  if (lpNotify->iSubItem < 0 || lpNotify->iSubItem >= kListColumnCount) return;
+  const UINT uSortMode = kListColumns[lpNotify->iSubItem].uSortCommand;
+  if (uSortMode == 0) return;
+  if (uSortMode == g_stSettings.SortMode) {
     ToggleReverseSort();
     return;
   }
-  g_stSettings.SortMode = dwSortMode;
+  g_stSettings.SortMode = uSortMode;
   CheckSortMenuItem(g_hMainMenu);
   ResortListViewItems();
 }
 
-void ListView_LVN_ITEMCHANGED(const NMLISTVIEW* lpNotify) {
-  if (IsInsertionGuardSet()) return;
-  if (g_ComCtl32Version >= kVersion470 &&
-      ((lpNotify->uOldState ^ lpNotify->uNewState) & LVIS_STATEIMAGEMASK) != 0) {
-    const UINT uStateImage = (lpNotify->uNewState & LVIS_STATEIMAGEMASK) >> 12;
-    HOTKEY_RECORD* lpRecord = lpNotify->lParam < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lpNotify->lParam));
-    if (lpRecord) {
-      SetEnabledState(lpRecord, uStateImage == 1 ? 0 : 1);
-      Send_WM_DATAFILEUPDATED();
-    }
-  }
-  if (lpNotify->uChanged & LVIF_STATE) {
-    SetItemStatusbarText();
-    EnableToolbarItemItems();
-  }
+// Selection or focus changed: the bars follow. A change the user made ends what the search
+// kept selected out of view.
+void ListView_SelectionChanged() {
+  if (IsListInsertionGuardSet()) return;
+  gs_hiddenSelection.clear();
+  SetItemStatusbarText();
+  EnableToolbarItemItems();
 }
 
-void ListView_LVN_ENDLABELEDITA(const NMLVDISPINFOA* lpNotify) {
-  if (!lpNotify->item.pszText || lpNotify->item.pszText[0] == '\0') return;
-  char szName[256] = {};
-  // The edit box counts characters, the name field bytes: a long name of double-byte
-  // characters is cut where a whole character ends.
-  const std::size_t cchName = CharBoundaryLength(lpNotify->item.pszText, sizeof(szName) - 1, CP_ACP);
-  memcpy(szName, lpNotify->item.pszText, cchName);
-  TrimString(szName, sizeof(szName));
-  if (szName[0] == '\0') return;
-  HOTKEY_RECORD* lpRecord = GetItemRecord(lpNotify->item.iItem);
-  if (!lpRecord || !SetDescription(lpRecord, szName)) return;
-  SetItemSubText(lpNotify->item.iItem, 0, szName);
+void ListView_LVN_ITEMCHANGED(const NMLISTVIEW* lpNotify) {
+  if (lpNotify->uChanged & LVIF_STATE) ListView_SelectionChanged();
 }
 
 void ListView_LVN_GETINFOTIPA(NMLVGETINFOTIPA* lpNotify) {
   if (!lpNotify->pszText || lpNotify->cchTextMax <= 0) return;
-  HOTKEY_RECORD* lpRecord = GetItemRecord(lpNotify->iItem);
+  HOTKEY_RECORD* lpRecord = ListModel_Record(ListModel_RecordAt(lpNotify->iItem));
   if (!lpRecord) return;
   const std::size_t cbTip = static_cast<std::size_t>(lpNotify->cchTextMax);
   char szText[kItemTextSize] = {};
@@ -169,6 +236,78 @@ void ListView_LVN_GETINFOTIPA(NMLVGETINFOTIPA* lpNotify) {
 
 }  // namespace
 
+// ---- the items and the selection ------------------------------------------------------------
+
+bool IsListInsertionGuardSet() { return g_hListView && GetWindowLongPtrA(g_hListView, GWLP_USERDATA) == 1; }
+void SetListInsertionGuard(LONG_PTR lValue) { SetWindowLongPtrA(g_hListView, GWLP_USERDATA, lValue); }
+
+DWORD GetListViewItemRecord(int iItem) { return ListModel_RecordAt(iItem); }
+int GetListViewRecordItem(DWORD dwRecord) { return ListModel_ItemOf(dwRecord); }
+
+void SetListViewOverlayProvider(ListOverlayProvider pfnOverlay) {
+  gs_pfnOverlay = pfnOverlay;
+  if (g_hListView) InvalidateRect(g_hListView, nullptr, TRUE);
+}
+
+bool SetListViewOverlayImage(int iOverlay, HICON hLarge, HICON hSmall) {
+  return ListImages_SetOverlay(iOverlay, hLarge, hSmall);
+}
+
+ListSelection CaptureListSelection() {
+  ListSelection stSelection;
+  stSelection.records = gs_hiddenSelection;
+  for (int iItem = -1; (iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(iItem),
+                                                              LVNI_SELECTED))) >= 0;) {
+    const DWORD dwRecord = ListModel_RecordAt(iItem);
+    if (dwRecord != kNoRecord) stSelection.records.push_back(dwRecord);
+  }
+  const int iFocused = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  stSelection.dwFocused = ListModel_RecordAt(iFocused);
+  return stSelection;
+}
+
+void ShowListModel(const ListSelection& stSelection, bool bScrollToFirst) {
+  if (!g_hListView) return;
+  SetListInsertionGuard(1);
+  // The control keeps selection and focus by item index, which the new items no longer
+  // mean: both are cleared, the count set, and the records' items selected again.
+  const int iFocused = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (iFocused >= 0) SetItemStateOf(iFocused, LVIS_FOCUSED, 0);
+  if (SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0) > 0) SetItemStateOf(-1, LVIS_SELECTED, 0);
+  SendMessageA(g_hListView, LVM_SETITEMCOUNT, static_cast<WPARAM>(ListModel_ItemCount()), LVSICF_NOSCROLL);
+  gs_hiddenSelection.clear();
+  int iFirst = -1;
+  for (DWORD dwRecord : stSelection.records) {
+    const int iItem = ListModel_ItemOf(dwRecord);
+    if (iItem < 0) {
+      if (ListModel_Searching() && dwRecord < ListModel_RecordCount()) gs_hiddenSelection.push_back(dwRecord);
+      continue;
+    }
+    SetItemStateOf(iItem, LVIS_SELECTED, LVIS_SELECTED);
+    if (iFirst < 0 || iItem < iFirst) iFirst = iItem;
+  }
+  int iFocus = ListModel_ItemOf(stSelection.dwFocused);
+  if (iFocus < 0) iFocus = iFirst;
+  if (iFocus >= 0) SetItemStateOf(iFocus, LVIS_FOCUSED, LVIS_FOCUSED);
+  // A selection held out of view stays out of view until the search shows it.
+  std::sort(gs_hiddenSelection.begin(), gs_hiddenSelection.end());
+  gs_hiddenSelection.erase(std::unique(gs_hiddenSelection.begin(), gs_hiddenSelection.end()), gs_hiddenSelection.end());
+  SetListInsertionGuard(0);
+  InvalidateRect(g_hListView, nullptr, TRUE);
+  if (bScrollToFirst && iFirst >= 0) SendMessageA(g_hListView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iFirst), FALSE);
+  SetItemStatusbarText();
+  EnableToolbarItemItems();
+}
+
+void RedrawListViewRecord(DWORD dwRecord) {
+  const int iItem = ListModel_ItemOf(dwRecord);
+  if (iItem >= 0) SendMessageA(g_hListView, LVM_REDRAWITEMS, static_cast<WPARAM>(iItem), iItem);
+}
+
+int ListViewSearchedCount() { return ListModel_Searching() ? ListModel_ItemCount() : -1; }
+
+// ---- creating --------------------------------------------------------------------------------
+
 std::size_t CharBoundaryLength(const char* lpszText, std::size_t cbMax, UINT uCodePage) {
   std::size_t cch = 0;
   while (cch < cbMax && lpszText[cch] != '\0') {
@@ -180,172 +319,70 @@ std::size_t CharBoundaryLength(const char* lpszText, std::size_t cbMax, UINT uCo
   return cch;
 }
 
-// ---- creating and filling ----------------------------------------------------------------
-
 int AddImageListsToListView() {
-  gs_hLargeIconsImageList = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, 32, 32);
-  gs_hSmallIconsImageList = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR16, 32, 32);
-  SendMessageA(g_hListView, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(gs_hLargeIconsImageList));
-  SendMessageA(g_hListView, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(gs_hSmallIconsImageList));
+  ListImages_Create();
   return 1;
 }
 
-int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile) {
-  HICON hLarge = nullptr;
-  HICON hSmall = nullptr;
-  LoadItemIcon(iIconIndex, lpszIconFile ? lpszIconFile : "", &hLarge, &hSmall);
-  const int iImage = ImageList_AddIcon(gs_hLargeIconsImageList, hLarge);
-  ImageList_AddIcon(gs_hSmallIconsImageList, hSmall);
-  if (hLarge) DestroyIcon(hLarge);
-  if (hSmall) DestroyIcon(hSmall);
-  return iImage;
-}
-
-int ChangeListViewItemIcon(int iIconIndex, LPCSTR lpszIconFile, int iItem, int iImage) {
-  HICON hLarge = nullptr;
-  HICON hSmall = nullptr;
-  LoadItemIcon(iIconIndex, lpszIconFile, &hLarge, &hSmall);
-  ImageList_ReplaceIcon(gs_hLargeIconsImageList, iImage, hLarge);
-  ImageList_ReplaceIcon(gs_hSmallIconsImageList, iImage, hSmall);
-  if (hLarge) DestroyIcon(hLarge);
-  if (hSmall) DestroyIcon(hSmall);
-  SendMessageA(g_hListView, LVM_REDRAWITEMS, static_cast<WPARAM>(iItem), iItem);
-  return 1;
-}
-
-int InsertRecordItem(const HOTKEY_RECORD* lpRecord, int iNumber, int iImage) {
-  char szText[kItemTextSize] = {};
-  if (!GetDescription(lpRecord, szText, sizeof(szText))) szText[0] = '\0';
-  LVITEMA stItem{};
-  stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-  stItem.iItem = iNumber;
-  stItem.pszText = szText;
-  stItem.iImage = iImage;
-  stItem.lParam = iNumber;
-  const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
-  if (iItem < 0) return iItem;
-  // The check box after the insertion: with check boxes on, the list gives every new item an
-  // unchecked box of its own.
-  LVITEMA stState{};
-  stState.stateMask = LVIS_STATEIMAGEMASK;
-  stState.state = INDEXTOSTATEIMAGEMASK(GetEnabledState(lpRecord) ? 2 : 1);
-  SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
-  GetHotKeysString(lpRecord, szText, sizeof(szText));
-  SetItemSubText(iItem, 1, szText);
-  szText[0] = '\0';
-  GetActionText(lpRecord, szText, sizeof(szText));
-  SetItemSubText(iItem, 2, szText);
-  return iItem;
-}
-
-namespace {
-
-// Appends the record's item behind the last one, with its icon added to both image lists;
-// the item's index, or -1. The caller holds the insertion guard.
-int AppendRecordItem(const HOTKEY_RECORD* lpRecord) {
-  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
-  char szIconFile[MAX_PATH] = {};
-  int iIconIndex = 0;
-  if (!GetHotKeyIcon(lpRecord, szIconFile, sizeof(szIconFile), &iIconIndex)) {
-    szIconFile[0] = '\0';
-    iIconIndex = -kDefaultItemIconId;
-  }
-  const int iImage = AddIconToImageLists(iIconIndex, szIconFile);
-  return InsertRecordItem(lpRecord, iCount, iImage);
-}
-
-}  // namespace
-
-int AddRecordToListView(const HOTKEY_RECORD* lpRecord) {
-  if (!lpRecord || !g_hListView) return 0;
-  SetInsertionGuard(1);
-  const int iItem = AppendRecordItem(lpRecord);
-  SetItemStatusbarText();
-  SetInsertionGuard(0);
-  return iItem >= 0 ? 1 : 0;
-}
-
-int ShowNewRecordInListView(const HOTKEY_RECORD* lpRecord) {
-  if (!lpRecord || !g_hListView) return 0;
-  // Drawing off and the change notifications held back until the item is in and selected: a
-  // drawing icon view lays out its scroll bars again on every insertion, erasing at once, and
-  // every selection change would set the status bar (which draws at once) and the toolbar.
-  // So the list lays itself out and draws once, and both bars are set once, at the end.
-  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
-  SetInsertionGuard(1);
-  const int iItem = AppendRecordItem(lpRecord);
-  if (iItem >= 0) {
-    LVITEMA stState{};
-    stState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    stState.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
-    ClearListViewSelection();
-  }
-  SetInsertionGuard(0);
-  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(g_hListView, nullptr, TRUE);
-  if (iItem >= 0) SendMessageA(g_hListView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(iItem), FALSE);
-  SetItemStatusbarText();
-  EnableToolbarItemItems();
-  return iItem >= 0 ? 1 : 0;
-}
+int AddIconToImageLists(int iIconIndex, LPCSTR lpszIconFile) { return ListImages_ImageOfLocation(iIconIndex, lpszIconFile); }
 
 int CreateMainWindowListView() {
   g_hListView = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_REPORT |
-                                    LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_EDITLABELS,
+                                    LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_EDITLABELS | LVS_OWNERDATA,
                                 0, 0, 0, 0, g_hMainWindow, nullptr, g_hInstance, nullptr);
   if (!g_hListView) return 0;
   if (g_ComCtl32Version >= kVersion470) {
-    DWORD dwExStyle = LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP;
+    DWORD dwExStyle = LVS_EX_HEADERDRAGDROP;
     if (g_ComCtl32Version >= kVersion471) dwExStyle |= LVS_EX_INFOTIP;
     if (g_ComCtl32Version >= kVersion580) dwExStyle |= LVS_EX_LABELTIP;
     SendMessageA(g_hListView, LVM_SETEXTENDEDLISTVIEWSTYLE, dwExStyle, static_cast<LPARAM>(dwExStyle));
+    HIMAGELIST hCheckBoxes = CreateCheckBoxImages();
+    if (hCheckBoxes) SendMessageA(g_hListView, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(hCheckBoxes));
   }
+  // Check boxes and overlays come from the records, like the texts.
+  SendMessageA(g_hListView, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK, 0);
   if (g_ComCtl32Version >= kVersion471) {
     HWND hTooltip = reinterpret_cast<HWND>(SendMessageA(g_hListView, LVM_GETTOOLTIPS, 0, 0));
     if (hTooltip) SetWindowPos(hTooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  for (int i = 0; i < 3; ++i) {
+  int arrOrder[kListColumnCount] = {};
+  for (int i = 0; i < kListColumnCount; ++i) {
     LVCOLUMNA stColumn{};
     stColumn.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     stColumn.fmt = LVCFMT_LEFT;
-    stColumn.cx = static_cast<int>(g_stSettings.*kColumns[i].pWidth);
-    stColumn.pszText = const_cast<LPSTR>(kColumns[i].lpszTitle);
+    stColumn.cx = static_cast<int>(g_stSettings.*kListColumns[i].pWidth);
+    stColumn.pszText = const_cast<LPSTR>(kListColumns[i].lpszTitle);
     stColumn.iSubItem = i;
     SendMessageA(g_hListView, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&stColumn));
+    arrOrder[i] = static_cast<int>(g_stSettings.*kListColumns[i].pOrder);
   }
-  int arrOrder[3] = {static_cast<int>(g_stSettings.Column0), static_cast<int>(g_stSettings.Column1),
-                     static_cast<int>(g_stSettings.Column2)};
-  SendMessageA(g_hListView, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder));
+  SendMessageA(g_hListView, LVM_SETCOLUMNORDERARRAY, kListColumnCount, reinterpret_cast<LPARAM>(arrOrder));
   AddImageListsToListView();
-  // Filled, sorted and switched to its view before it draws anything.
-  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
-  FillListViewFromDataFile();
-  // Setting the view sorts the list, once.
-  ChangeListViewMode(g_stSettings.ViewMode);
-  LVITEMA stState{};
-  stState.stateMask = LVIS_FOCUSED;
-  stState.state = LVIS_FOCUSED;
-  SendMessageA(g_hListView, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&stState));
-  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(g_hListView, nullptr, TRUE);
+  ListModel_Clear();
+  ListModel_Load();
+  // The view and the sort before the list has any item: nothing is drawn twice.
+  SetViewStyle(g_stSettings.ViewMode);
+  ListModel_Sort();
+  SetListInsertionGuard(1);
+  SendMessageA(g_hListView, LVM_SETITEMCOUNT, static_cast<WPARAM>(ListModel_ItemCount()), 0);
+  if (ListModel_ItemCount() > 0) SetItemStateOf(0, LVIS_FOCUSED, LVIS_FOCUSED);
+  SetListInsertionGuard(0);
+  SetItemStatusbarText();
   EnableToolbarItemItems();
   return 1;
+}
+
+void DestroyListViewModel() {
+  ListModel_Clear();
+  ListImages_Reset();
+  gs_hiddenSelection.clear();
 }
 
 // ---- views and sorting ---------------------------------------------------------------------
 
 int ChangeListViewMode(UINT uViewMode) {
-  g_stSettings.ViewMode = uViewMode;
-  DWORD dwViewStyle = LVS_ICON;
-  for (const ViewStyle& stView : kViewStyles) {
-    if (stView.uCommand == uViewMode) dwViewStyle = stView.dwStyle;
-  }
-  const LONG_PTR lStyle = GetWindowLongPtrA(g_hListView, GWL_STYLE);
-  SetWindowLongPtrA(g_hListView, GWL_STYLE,
-                    (lStyle & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | static_cast<LONG_PTR>(dwViewStyle));
-  CheckViewMenuItem(g_hMainMenu);
+  SetViewStyle(uViewMode);
   ResortListViewItems();
   return 1;
 }
@@ -372,282 +409,100 @@ int ToggleReverseSort() {
 }
 
 int ResortListViewItems() {
-  const DWORD dwCount = GetNumberOfRecords();
-  gs_ppSortRecords = dwCount ? static_cast<HOTKEY_RECORD**>(HeapAlloc(GetProcessHeap(), 0, dwCount * sizeof(HOTKEY_RECORD*)))
-                             : nullptr;
-  gs_dwSortRecords = 0;
-  if (gs_ppSortRecords) {
-    for (HOTKEY_RECORD* lpRecord = GetRecordByNumber(0); lpRecord && gs_dwSortRecords < dwCount;
-         lpRecord = GetNextRecord(lpRecord)) {
-      gs_ppSortRecords[gs_dwSortRecords++] = lpRecord;
-    }
-  }
-  const LPARAM lSortMode = static_cast<LPARAM>(g_stSettings.SortMode);
-  const bool bByText = lSortMode == IDC_SORTBYNAME || lSortMode == IDC_SORTBYKEYS || lSortMode == IDC_SORTBYACTION;
-  if (bByText && gs_dwSortRecords) {
-    gs_lpSortTexts = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, std::size_t{gs_dwSortRecords} * kSortTextSize));
-    for (DWORD i = 0; gs_lpSortTexts && i < gs_dwSortRecords; ++i) {
-      GetSortText(gs_ppSortRecords[i], lSortMode, gs_lpSortTexts + std::size_t{i} * kSortTextSize, kSortTextSize);
-    }
-  }
-  SendMessageA(g_hListView, LVM_SORTITEMS, g_stSettings.SortMode, reinterpret_cast<LPARAM>(ListViewCompareFunc));
-  if (gs_lpSortTexts) HeapFree(GetProcessHeap(), 0, gs_lpSortTexts);
-  gs_lpSortTexts = nullptr;
-  if (gs_ppSortRecords) HeapFree(GetProcessHeap(), 0, gs_ppSortRecords);
-  gs_ppSortRecords = nullptr;
-  gs_dwSortRecords = 0;
+  if (!g_hListView) return 1;
+  const ListSelection stSelection = CaptureListSelection();
+  ListModel_Sort();
+  ShowListModel(stSelection, false);
   return 1;
 }
 
 int CALLBACK ListViewCompareFunc(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort) {
-  const HOTKEY_RECORD* lpRecordA = FindSortRecord(lParam1);
-  const HOTKEY_RECORD* lpRecordB = FindSortRecord(lParam2);
+  const HOTKEY_RECORD* lpRecordA = lParam1 < 0 ? nullptr : ListModel_Record(static_cast<DWORD>(lParam1));
+  const HOTKEY_RECORD* lpRecordB = lParam2 < 0 ? nullptr : ListModel_Record(static_cast<DWORD>(lParam2));
   if (!lpRecordA || !lpRecordB) return 0;
   if (g_stSettings.IsEnabledFirst) {
     const bool bEnabledA = GetEnabledState(lpRecordA) != 0;
     const bool bEnabledB = GetEnabledState(lpRecordB) != 0;
-    // The grouping stays as it is when the order is reversed.
     if (bEnabledA != bEnabledB) return bEnabledA ? -1 : 1;
   }
-  if (lParamSort == IDC_SORTBYNAME || lParamSort == IDC_SORTBYKEYS || lParamSort == IDC_SORTBYACTION) {
-    int iResult = 0;
-    if (gs_lpSortTexts) {
-      // Both numbers are below gs_dwSortRecords: FindSortRecord found their records.
-      iResult = lstrcmpiA(gs_lpSortTexts + static_cast<std::size_t>(lParam1) * kSortTextSize,
-                          gs_lpSortTexts + static_cast<std::size_t>(lParam2) * kSortTextSize);
-    } else {
-      char szTextA[kSortTextSize] = {};
-      char szTextB[kSortTextSize] = {};
-      GetSortText(lpRecordA, lParamSort, szTextA, sizeof(szTextA));
-      GetSortText(lpRecordB, lParamSort, szTextB, sizeof(szTextB));
-      iResult = lstrcmpiA(szTextA, szTextB);
-    }
-    return g_stSettings.IsReverseSort ? -iResult : iResult;
-  }
-  return static_cast<int>(lParam1 - lParam2);
+  const int iColumn = ListColumnOfSort(static_cast<UINT>(lParamSort));
+  if (iColumn < 0) return static_cast<int>(lParam1 - lParam2);
+  char szTextA[kItemTextSize] = {};
+  char szTextB[kItemTextSize] = {};
+  kListColumns[iColumn].pfnText(lpRecordA, szTextA, sizeof(szTextA));
+  kListColumns[iColumn].pfnText(lpRecordB, szTextB, sizeof(szTextB));
+  const int iResult = lstrcmpiA(szTextA, szTextB);
+  return g_stSettings.IsReverseSort ? -iResult : iResult;
 }
 
-// ---- renaming and deleting -----------------------------------------------------------------
+// ---- the search ------------------------------------------------------------------------------
 
-int ClearListViewSelection() {
-  const int iFocused = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-  int iItem = -1;
-  while ((iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(iItem),
-                                                LVNI_SELECTED))) >= 0) {
-    if (iItem == iFocused) continue;
-    LVITEMA stState{};
-    stState.stateMask = LVIS_SELECTED;
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
-  }
-  return 1;
+void SetListViewSearch(LPCSTR lpszText) {
+  if (!g_hListView) return;
+  std::string folded = lpszText ? lpszText : "";
+  if (!folded.empty()) CharLowerBuffA(folded.data(), static_cast<DWORD>(folded.size()));
+  const ListSelection stSelection = CaptureListSelection();
+  ListModel_SetSearch(folded);
+  ListModel_Filter();
+  ShowListModel(stSelection, false);
 }
 
-int EditItemText() {
-  if (!g_hListView || SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0)) return 1;
-  ClearListViewSelection();
-  const int iFocused = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-  if (iFocused >= 0) {
-    SetFocus(g_hListView);
-    SendMessageA(g_hListView, LVM_EDITLABELA, static_cast<WPARAM>(iFocused), 0);
-  }
-  return 1;
-}
+void PrepareListViewSearch() { ListModel_PrepareSearch(); }
 
-int DeleteItemFromListView(int iItem, DWORD dwRecordNumber) {
-  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
-  SendMessageA(g_hListView, LVM_DELETEITEM, static_cast<WPARAM>(iItem), 0);
-  ImageList_Remove(gs_hLargeIconsImageList, static_cast<int>(dwRecordNumber));
-  ImageList_Remove(gs_hSmallIconsImageList, static_cast<int>(dwRecordNumber));
-  const LPARAM lRecord = static_cast<LPARAM>(dwRecordNumber);
-  for (int i = 0; i < iCount - 1; ++i) {
-    LVITEMA stItem{};
-    stItem.mask = LVIF_IMAGE | LVIF_PARAM;
-    stItem.iItem = i;
-    if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem))) continue;
-    bool bChanged = false;
-    if (stItem.iImage > static_cast<int>(dwRecordNumber)) {
-      --stItem.iImage;
-      bChanged = true;
-    }
-    if (stItem.lParam > lRecord) {
-      --stItem.lParam;
-      bChanged = true;
-    }
-    if (bChanged) SendMessageA(g_hListView, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
-  }
-  if (g_ComCtl32Version < kVersion470 && iCount > 1) {
-    const int iFocus = iItem < iCount - 1 ? iItem : iItem - 1;
-    LVITEMA stState{};
-    stState.stateMask = LVIS_FOCUSED;
-    stState.state = LVIS_FOCUSED;
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(iFocus), reinterpret_cast<LPARAM>(&stState));
-  }
-  SetItemStatusbarText();
-  return 1;
-}
-
-namespace {
-
-// Asks whether the selected shortcuts may go: the name of the one, or the count of several.
-bool ConfirmDelete(int iSelected, LPARAM lFirstRecord) {
-  char szQuestion[kQuestionSize] = {};
-  if (iSelected == 1) {
-    char szName[kItemTextSize] = {};
-    const HOTKEY_RECORD* lpRecord = lFirstRecord < 0 ? nullptr : GetRecordByNumber(static_cast<DWORD>(lFirstRecord));
-    if (!lpRecord || !GetDescription(lpRecord, szName, sizeof(szName))) szName[0] = '\0';
-    SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete '%s'?", szName);
-  } else {
-    SafeFormat(szQuestion, sizeof(szQuestion), "Are you sure you want to delete these %d shortcuts?", iSelected);
-  }
-  MSGBOXPARAMSA stBox{};
-  stBox.cbSize = sizeof(stBox);
-  stBox.hwndOwner = g_hMainWindow;
-  stBox.hInstance = g_hInstance;
-  stBox.lpszText = szQuestion;
-  stBox.lpszCaption = "Confirm Shortcut Delete";
-  stBox.dwStyle = MB_USERICON | MB_YESNO;
-  stBox.lpszIcon = MAKEINTRESOURCEA(IDI_DELETEQUESTION);
-  return MessageBoxIndirectA(&stBox) == IDYES;
-}
-
-// Takes the items of the deleted records (numbers in descending order) out of the list and
-// their images out of both image lists, and renumbers the rest in one pass: a record keeps
-// its place among the others, so its new number is the old one less the deleted numbers
-// below it.
-void RemoveDeletedItems(const std::vector<DWORD>& deleted) {
-  std::vector<DWORD> ascending(deleted.rbegin(), deleted.rend());
-  int iLastRemoved = -1;
-  for (int i = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0)) - 1; i >= 0; --i) {
-    LVITEMA stItem{};
-    stItem.mask = LVIF_IMAGE | LVIF_PARAM;
-    stItem.iItem = i;
-    if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) || stItem.lParam < 0) continue;
-    const auto dwRecord = static_cast<DWORD>(stItem.lParam);
-    const auto below = std::lower_bound(ascending.begin(), ascending.end(), dwRecord);
-    if (below != ascending.end() && *below == dwRecord) {
-      SendMessageA(g_hListView, LVM_DELETEITEM, static_cast<WPARAM>(i), 0);
-      iLastRemoved = i;
-      continue;
-    }
-    // The image index moves down like the number (they are equal; each is renumbered on its own).
-    const auto ImagesBelow = [&](int iImage) {
-      return iImage < 0 ? 0 : std::lower_bound(ascending.begin(), ascending.end(), static_cast<DWORD>(iImage)) - ascending.begin();
-    };
-    const auto lShift = static_cast<LPARAM>(below - ascending.begin());
-    const auto iImageShift = static_cast<int>(ImagesBelow(stItem.iImage));
-    if (lShift == 0 && iImageShift == 0) continue;
-    stItem.lParam -= lShift;
-    stItem.iImage -= iImageShift;
-    SendMessageA(g_hListView, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
-  }
-  // The images behind each deleted one move down over it, and the lists are cut once at the
-  // end: removing images one by one rebuilds a whole image list each time.
-  for (HIMAGELIST hList : {gs_hLargeIconsImageList, gs_hSmallIconsImageList}) {
-    const int iImages = ImageList_GetImageCount(hList);
-    int iTo = 0;
-    std::size_t cPassed = 0;
-    for (int iFrom = 0; iFrom < iImages; ++iFrom) {
-      if (cPassed < ascending.size() && ascending[cPassed] == static_cast<DWORD>(iFrom)) {
-        ++cPassed;
-        continue;
-      }
-      if (iTo != iFrom) ImageList_Copy(hList, iTo, hList, iFrom, ILCF_MOVE);
-      ++iTo;
-    }
-    ImageList_SetImageCount(hList, static_cast<UINT>(iTo));
-  }
-  const int iCount = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
-  if (g_ComCtl32Version < kVersion470 && iCount > 0 && iLastRemoved >= 0) {
-    LVITEMA stState{};
-    stState.stateMask = LVIS_FOCUSED;
-    stState.state = LVIS_FOCUSED;
-    SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(std::min(iLastRemoved, iCount - 1)),
-                 reinterpret_cast<LPARAM>(&stState));
-  }
-}
-
-}  // namespace
-
-int DeleteShortcut() {
-  std::vector<DWORD> numbers;
-  for (int iItem = -1; (iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(iItem),
-                                                              LVNI_SELECTED))) >= 0;) {
-    const LPARAM lRecord = GetItemParam(iItem);
-    if (lRecord >= 0) numbers.push_back(static_cast<DWORD>(lRecord));
-  }
-  const int iSelected = static_cast<int>(SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0));
-  if (iSelected == 0 || numbers.empty()) return 1;
-  if (!ConfirmDelete(iSelected, static_cast<LPARAM>(numbers.front()))) return 1;
-
-  // The records go first, all of them as one change of the file. When the file cannot be
-  // changed (the store has told the user), it is as it was: so is the list, and the executor
-  // has nothing to reload. Otherwise the list loses exactly those items, and the executor is
-  // told once.
-  std::sort(numbers.begin(), numbers.end(), [](DWORD a, DWORD b) { return a > b; });
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  if (DeleteRecords(numbers.data(), static_cast<DWORD>(numbers.size())) == 0) return 1;
-  const std::vector<DWORD>& deleted = numbers;
-  // Many items go: the list is hidden meanwhile (a visible list scrolls its rows up at each
-  // deletion, drawing off or not, which under Wine costs milliseconds per item) and its item
-  // notifications are held back; the status bar and the toolbar are brought up to date once.
-  const bool bMany = deleted.size() > 1;
-  const bool bHadFocus = GetFocus() == g_hListView;
-  SendMessageA(g_hListView, WM_SETREDRAW, FALSE, 0);
-  SetInsertionGuard(1);
-  if (bMany) ShowWindow(g_hListView, SW_HIDE);
-  RemoveDeletedItems(deleted);
-  if (bMany) ShowWindow(g_hListView, SW_SHOWNA);
-  SetInsertionGuard(0);
-  SendMessageA(g_hListView, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(g_hListView, nullptr, TRUE);
-  if (bHadFocus) SetFocus(g_hListView);
-  SetItemStatusbarText();
-  EnableToolbarItemItems();
-  Send_WM_DATAFILEUPDATED();
-  return 1;
-}
+// ---- columns ---------------------------------------------------------------------------------
 
 void ReadListViewColumnWidths() {
   if (!g_hListView || (GetWindowLongPtrA(g_hListView, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT) return;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kListColumnCount; ++i) {
     const LRESULT lWidth = SendMessageA(g_hListView, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0);
-    if (lWidth > 0) g_stSettings.*kColumns[i].pWidth = static_cast<DWORD>(lWidth);
+    if (lWidth > 0) g_stSettings.*kListColumns[i].pWidth = static_cast<DWORD>(lWidth);
   }
+}
+
+void ReadListViewColumnOrder() {
+  int arrOrder[kListColumnCount] = {};
+  if (!g_hListView || !SendMessageA(g_hListView, LVM_GETCOLUMNORDERARRAY, kListColumnCount, reinterpret_cast<LPARAM>(arrOrder))) {
+    return;
+  }
+  for (int i = 0; i < kListColumnCount; ++i) g_stSettings.*kListColumns[i].pOrder = static_cast<DWORD>(arrOrder[i]);
 }
 
 // ---- notifications -----------------------------------------------------------------------
 
 int ListView_WM_NOTIFY(const NMHDR* lpHeader, LRESULT* lpResult) {
+  *lpResult = 0;
   switch (lpHeader->code) {
-    case LVN_ITEMCHANGED:
-      ListView_LVN_ITEMCHANGED(reinterpret_cast<const NMLISTVIEW*>(lpHeader));
-      *lpResult = 0;
+    case LVN_GETDISPINFOA:
+      ListView_LVN_GETDISPINFOA(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(lpHeader)));
       return 1;
-    case LVN_COLUMNCLICK:
-      ListView_LVN_COLUMNCLICK(reinterpret_cast<const NMLISTVIEW*>(lpHeader));
-      *lpResult = 0;
+    case LVN_GETDISPINFOW:
+      ListView_LVN_GETDISPINFOW(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(lpHeader)));
       return 1;
+    case LVN_ODFINDITEMA:
+    case LVN_ODFINDITEMW: *lpResult = ListView_LVN_ODFINDITEM(lpHeader); return 1;
+    case LVN_ITEMCHANGED: ListView_LVN_ITEMCHANGED(reinterpret_cast<const NMLISTVIEW*>(lpHeader)); return 1;
+    case LVN_ODSTATECHANGED: ListView_SelectionChanged(); return 1;
+    case LVN_COLUMNCLICK: ListView_LVN_COLUMNCLICK(reinterpret_cast<const NMLISTVIEW*>(lpHeader)); return 1;
+    case NM_CLICK:
+    case NM_DBLCLK: ListView_NM_CLICK(reinterpret_cast<const NMITEMACTIVATE*>(lpHeader)); return 1;
+    case LVN_KEYDOWN: ListView_LVN_KEYDOWN(reinterpret_cast<const NMLVKEYDOWN*>(lpHeader)); return 1;
     case LVN_BEGINLABELEDITA: {
       HWND hEdit = reinterpret_cast<HWND>(SendMessageA(g_hListView, LVM_GETEDITCONTROL, 0, 0));
       if (hEdit) SendMessageA(hEdit, EM_LIMITTEXT, 255, 0);
-      *lpResult = 0;
       return 1;
     }
     case LVN_ENDLABELEDITA:
+      // The list never takes the raw text: the item shows the trimmed name from its record.
       ListView_LVN_ENDLABELEDITA(reinterpret_cast<const NMLVDISPINFOA*>(lpHeader));
-      // The list never takes the raw text: the item already shows the trimmed name.
-      *lpResult = 0;
       return 1;
     case LVN_ITEMACTIVATE:
-      if (SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0) == 1) {
+      // A double click on a check box toggles it twice and opens nothing.
+      if (SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0) == 1 &&
+          CheckBoxItemAt(reinterpret_cast<const NMITEMACTIVATE*>(lpHeader)->ptAction) < 0) {
         SendMessageA(g_hMainWindow, WM_COMMAND, IDC_PROPERTIES, 0);
       }
-      *lpResult = 0;
       return 1;
-    case LVN_GETINFOTIPA:
-      ListView_LVN_GETINFOTIPA(reinterpret_cast<NMLVGETINFOTIPA*>(const_cast<NMHDR*>(lpHeader)));
-      *lpResult = 0;
-      return 1;
+    case LVN_GETINFOTIPA: ListView_LVN_GETINFOTIPA(reinterpret_cast<NMLVGETINFOTIPA*>(const_cast<NMHDR*>(lpHeader))); return 1;
     default: return 0;
   }
 }

@@ -7,7 +7,9 @@
 
 #include "actions/objects.h"
 #include "actions/tools_handle.h"
+#include "actions/tools_library.h"
 #include "settings/psheet.h"
+#include "actions/pages.h"
 #include "settings/help.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
@@ -31,6 +33,7 @@ constexpr UINT WM_APP_READCOLUMNWIDTHS = WM_APP + 100;
 int gs_iLastToolbarBottom = 0;
 int gs_iLastStatusbarTop = 0;
 bool gs_bComInitialized = false;
+bool gs_bSearchBoxHadFocus = false;
 
 bool EndsWithUninstallSwitch(LPCSTR lpszCmdLine) {
   const std::size_t cch = lpszCmdLine ? strlen(lpszCmdLine) : 0;
@@ -54,6 +57,29 @@ void CloseRunningInstance(HWND hRunning) {
   }
 }
 
+// Held by the settings program that is starting or running in this session, so that two
+// started at the same instant agree on which one runs.
+constexpr char kInstanceMutexName[] = "Local\\Tavrin {FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
+// How long a second start waits for the first one's window.
+constexpr DWORD kFirstInstanceWaitMs = 15000;
+
+// Another start holds the mutex: its window, once it has one; null when that start ended
+// without one (the mutex is then this start's) or did not show one in time.
+HWND WaitForFirstInstance(HANDLE hMutex, bool* lpbOwned) {
+  *lpbOwned = false;
+  const DWORD dwStart = GetTickCount();
+  for (;;) {
+    HWND hRunning = FindWindowA(kMainWindowClass, kMainWindowTitle);
+    if (hRunning) return hRunning;
+    const DWORD dwWait = WaitForSingleObject(hMutex, 50);
+    if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED) {
+      *lpbOwned = true;
+      return nullptr;
+    }
+    if (dwWait == WAIT_FAILED || GetTickCount() - dwStart >= kFirstInstanceWaitMs) return nullptr;
+  }
+}
+
 void ActivateRunningInstance(HWND hRunning) {
   if (IsIconic(hRunning)) ShowWindow(hRunning, SW_RESTORE);
   HWND hPopup = GetLastActivePopup(hRunning);
@@ -62,7 +88,7 @@ void ActivateRunningInstance(HWND hRunning) {
 
 DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCSTR lpszFallbackExport,
                           DWORD dwWithFallbackExport) {
-  UniqueLibrary hLibrary(LoadLibraryA(lpszLibrary));
+  UniqueLibrary hLibrary(LoadSystemLibrary(lpszLibrary));
   if (!hLibrary) return 0;
   // The 20-byte DLLVERSIONINFO of shlwapi.h, kept here to avoid that header's baggage.
   struct VersionInfo {
@@ -82,8 +108,11 @@ DWORD ProbeLibraryVersion(LPCSTR lpszLibrary, DWORD dwWithoutDllGetVersion, LPCS
   return dwWithoutDllGetVersion;
 }
 
+// Shown: the window's own WS_VISIBLE, also while the main window itself is not yet visible
+// (IsWindowVisible would say no for every child then, and the layout before the window
+// appears would be another than after).
 int RectHeightIfShown(HWND hWnd) {
-  if (!hWnd || !IsWindowVisible(hWnd)) return 0;
+  if (!hWnd || (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_VISIBLE) == 0) return 0;
   RECT rc{};
   GetWindowRect(hWnd, &rc);
   return rc.bottom - rc.top;
@@ -95,7 +124,9 @@ constexpr int kMinClientWidth = 300;
 constexpr int kMinListHeight = 64;
 
 void MainWindow_WM_GETMINMAXINFO(HWND hWnd, MINMAXINFO* lpInfo) {
-  RECT rc{0, 0, kMinClientWidth, RectHeightIfShown(g_hToolbar) + RectHeightIfShown(g_hStatusbar) + kMinListHeight};
+  const int cyToolbar = RectHeightIfShown(g_hToolbar);
+  RECT rc{0, 0, kMinClientWidth,
+          cyToolbar + SearchBoxRowHeight(kMinClientWidth, cyToolbar) + RectHeightIfShown(g_hStatusbar) + kMinListHeight};
   AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_STYLE)), TRUE,
                      static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_EXSTYLE)));
   if (lpInfo->ptMinTrackSize.x < rc.right - rc.left) lpInfo->ptMinTrackSize.x = rc.right - rc.left;
@@ -106,7 +137,9 @@ void RunMessageLoop(HACCEL hAccel, MSG* lpMsg) {
   while (GetMessageA(lpMsg, nullptr, 0, 0) > 0) {
     // While a label is being edited, Del and F2 belong to the edit box.
     const bool bKey = lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN;
-    if (bKey && hAccel && g_hMainWindow && !(g_hListView && ListView_GetEditControl(g_hListView)) &&
+    // So do they in the search box, where Del deletes characters, not shortcuts.
+    const bool bSearchBoxKey = IsSearchBoxMessage(lpMsg) && (lpMsg->wParam == VK_DELETE || lpMsg->wParam == VK_F2);
+    if (bKey && hAccel && g_hMainWindow && !bSearchBoxKey && !(g_hListView && ListView_GetEditControl(g_hListView)) &&
         TranslateAcceleratorA(g_hMainWindow, hAccel, lpMsg)) {
       continue;
     }
@@ -165,6 +198,22 @@ void MainWindow_WM_MENUSELECT(WPARAM wParam) {
   SetMenuHint(uId);
 }
 
+// A close asked for (the taskbar's Close, " -u") while the program is in the middle of a
+// change or a dialog's OK (a message box of the store or of a page still up) waits until that
+// has returned: tearing the window and its dialogs down under it would pull their state away
+// from code that is still running on it.
+int gs_nBusy = 0;
+bool gs_bClosePending = false;
+
+void MainWindow_WM_CLOSE(HWND hWnd) {
+  if (gs_nBusy > 0) {
+    gs_bClosePending = true;
+    return;
+  }
+  gs_bClosePending = false;
+  DestroyWindow(hWnd);
+}
+
 void MainWindow_WM_SYSCOLORCHANGE(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (g_hListView) SendMessageA(g_hListView, uMsg, wParam, lParam);
   if (uMsg == WM_SYSCOLORCHANGE) UpdateListViewColors();
@@ -173,6 +222,13 @@ void MainWindow_WM_SYSCOLORCHANGE(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void BeginBusy() { ++gs_nBusy; }
+
+void EndBusy() {
+  if (gs_nBusy > 0) --gs_nBusy;
+  if (gs_nBusy == 0 && gs_bClosePending && g_hMainWindow) PostMessageA(g_hMainWindow, WM_CLOSE, 0, 0);
+}
 
 // ---- the executor ------------------------------------------------------------------------
 
@@ -251,6 +307,7 @@ int CreateMainWindowControls() {
   const int bStatusbar = CreateMainWindowStatusbar();
   const int bToolbar = CreateMainWindowToolbar();
   const int bList = CreateMainWindowListView();
+  CreateMainWindowSearchBox();
   gs_bComInitialized = SUCCEEDED(CoInitialize(nullptr));
   if (IsBackgroundImageSupported()) SetListViewBackgroundImage();
   ResizeMainWindowControls();
@@ -285,9 +342,9 @@ int ResizeMainWindowControls() {
     RememberWindowPlacement(false, true);
     GetClientRect(g_hMainWindow, &rcClient);
   } else {
-    RECT rcWindow{};
-    GetWindowRect(g_hMainWindow, &rcWindow);
-    rcClient = {0, 0, rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+    // The client area of the window about to be shown: the children are laid out once, and
+    // showing the window moves none of them (a visible list that changes size redraws at once).
+    GetClientRect(g_hMainWindow, &rcClient);
   }
   const int cxClient = rcClient.right - rcClient.left;
   const int cyClient = rcClient.bottom - rcClient.top;
@@ -298,8 +355,18 @@ int ResizeMainWindowControls() {
   }
   const int cyToolbar = RectHeightIfShown(g_hToolbar);
   const int cyStatusbar = RectHeightIfShown(g_hStatusbar);
+  // The search box sits on the toolbar's row, or takes a row of its own above the list.
+  const int cyAboveList = cyToolbar + LayoutSearchBox(cxClient, cyToolbar);
   if (g_hListView) {
-    MoveWindow(g_hListView, 0, cyToolbar, cxClient, cyClient - cyToolbar - cyStatusbar, TRUE);
+    // Moved only when its place changes: a visible list that is moved redraws every row it
+    // shows at once, also when it stays where it was (as when the window is first shown).
+    RECT rcList{};
+    GetWindowRect(g_hListView, &rcList);
+    MapWindowPoints(nullptr, g_hMainWindow, reinterpret_cast<POINT*>(&rcList), 2);
+    const RECT rcWanted{0, cyAboveList, cxClient, cyClient - cyStatusbar};
+    if (!EqualRect(&rcList, &rcWanted)) {
+      MoveWindow(g_hListView, 0, cyAboveList, cxClient, cyClient - cyAboveList - cyStatusbar, TRUE);
+    }
   }
   // A toolbar that grew over the status bar leaves its pixels there.
   if (g_hStatusbar && gs_iLastToolbarBottom >= gs_iLastStatusbarTop && gs_iLastStatusbarTop != 0) {
@@ -311,6 +378,9 @@ int ResizeMainWindowControls() {
 }
 
 int ProcessMainWindowCommands(UINT uId) {
+  // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
+  // box) is saved first, so that what these commands read is what the user sees.
+  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT) EndLabelEdit();
   switch (uId) {
     case IDC_NEWSHORTCUT: AddNewObject(); return 1;
     case IDC_PROPERTIES: EditObject(); return 1;
@@ -332,6 +402,7 @@ int ProcessMainWindowCommands(UINT uId) {
     case IDC_SHOWENABLEDFIRST: ToggleShowEnabledFirst(); return 1;
     case IDC_REVERSESORT: ToggleReverseSort(); return 1;
     case IDC_REFRESH: ResortListViewItems(); return 1;
+    case IDC_FINDSHORTCUT: FocusSearchBox(); return 1;
     case IDC_BACKGROUND: ToggleListViewBackground(); return 1;
     case IDC_SELECTBACKGROUND: SelectBackgroundImageFile(); return 1;
     case IDC_TRAYICON: ToggleTrayIcon(); return 1;
@@ -351,6 +422,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       g_hMainWindow = hWnd;
       g_hMainMenu = GetMenu(hWnd);
       return 0;
+    case WM_CLOSE: MainWindow_WM_CLOSE(hWnd); return 0;
     case WM_DESTROY:
       NotifyExecutorOfAppliedPages();
       ReadListViewColumnWidths();
@@ -371,8 +443,16 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_SIZE: ResizeMainWindowControls(); return 0;
     case WM_GETMINMAXINFO: MainWindow_WM_GETMINMAXINFO(hWnd, reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_SETFOCUS:
-      if (g_hListView) SetFocus(g_hListView);
+      // Back to the search box when it had the focus as the window was left.
+      if (gs_bSearchBoxHadFocus && g_hSearchBox) {
+        SetFocus(g_hSearchBox);
+      } else if (g_hListView) {
+        SetFocus(g_hListView);
+      }
       return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) gs_bSearchBoxHadFocus = g_hSearchBox && GetFocus() == g_hSearchBox;
+      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_SYSCOLORCHANGE: MainWindow_WM_SYSCOLORCHANGE(uMsg, wParam, lParam); return 0;
     case WM_SETTINGCHANGE:
       if (g_hListView) SendMessageA(g_hListView, uMsg, wParam, lParam);
@@ -383,9 +463,21 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       }
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_NOTIFY: return MainWindow_WM_NOTIFY(hWnd, wParam, lParam);
-    case WM_HELP: DisplayHelpContents(); return 1;
+    case WM_HELP:
+      // F1 in the search box explains the box, as in the dialogs; elsewhere the contents.
+      if (g_hSearchBox && reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle == g_hSearchBox) {
+        ShowContextHelp(g_hSearchBox);
+      } else {
+        DisplayHelpContents();
+      }
+      return 1;
+    case WM_APP_GETITEMRECORD: {
+      const DWORD dwRecord = GetListViewItemRecord(static_cast<int>(wParam));
+      return dwRecord == 0xFFFFFFFF ? -1 : static_cast<LRESULT>(dwRecord);
+    }
     case WM_CONTEXTMENU: return MainWindowOnWmContextMenu(hWnd, wParam, lParam);
     case WM_COMMAND:
+      if (SearchBox_WM_COMMAND(wParam, lParam)) return 0;
       if (!ProcessMainWindowCommands(LOWORD(wParam))) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
       return 0;
     case WM_INITMENU:
@@ -424,6 +516,23 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
     ActivateRunningInstance(hRunning);
     return 0;
   }
+  // Started at the same instant as another one, which has no window yet: that one runs, and
+  // this one brings it forward once it is there.
+  UniqueKernelHandle hInstanceMutex(CreateMutexA(nullptr, TRUE, kInstanceMutexName));
+  if (hInstanceMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    bool bOwned = false;
+    hRunning = WaitForFirstInstance(hInstanceMutex.Get(), &bOwned);
+    if (!bOwned) {
+      if (hRunning) ActivateRunningInstance(hRunning);
+      return 0;
+    }
+  }
+  struct MutexRelease {
+    HANDLE h;
+    ~MutexRelease() {
+      if (h) ReleaseMutex(h);
+    }
+  } stRelease{hInstanceMutex.Get()};
   g_hInstance = hInstance;
   if (!LoadSettings()) return 0;
   if (!CreateMainWindow()) {
@@ -436,6 +545,7 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   HACCEL hAccel = LoadAcceleratorsA(g_hInstance, MAKEINTRESOURCEA(IDA_MAINACCEL));
   ShowWindow(g_hMainWindow, static_cast<int>(g_stSettings.IsMaximized));
   UpdateWindow(g_hMainWindow);
+
   MSG stMsg{};
   RunMessageLoop(hAccel, &stMsg);
   UnInitializeProgram();
@@ -444,11 +554,16 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   g_hMainWindow = nullptr;
   g_hMainMenu = nullptr;
   g_hListView = nullptr;
+  g_hSearchBox = nullptr;
+  gs_bSearchBoxHadFocus = false;
+  DestroyListViewModel();
   g_hToolbar = nullptr;
   g_hToolbarTooltip = nullptr;
   g_hStatusbar = nullptr;
   gs_iLastToolbarBottom = 0;
   gs_iLastStatusbarTop = 0;
+  gs_bClosePending = false;
+  gs_nBusy = 0;
   UnregisterClassA(kMainWindowClass, g_hInstance);
   return static_cast<int>(stMsg.wParam);
 }

@@ -220,9 +220,8 @@ bool AcceptName(HWND hDlg) {
     g_bIsFinished = TRUE;
     return true;
   }
-  if (!ApplyGeneralSettings()) return false;
-  SendMessageA(GetParent(hDlg), PSM_SETTITLE, PSH_PROPTITLE, reinterpret_cast<LPARAM>(szName));
-  return true;
+  // The sheet's caption follows the name once it is in the file.
+  return ApplyGeneralSettings(hDlg) != 0;
 }
 
 bool IconAndNamePage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, LRESULT* lpResult) {
@@ -237,15 +236,19 @@ bool IconAndNamePage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, LRESULT* lpResu
       gs_bWasDefaultDescription = IsNameDefault(hDlg);
       *lpResult = FALSE;
       return true;
-    case PSN_APPLY:
+    case PSN_APPLY: {
       if (g_bIsWizard) return false;
+      const BusyScope stBusy;
       RefreshDefaults(hDlg);
       *lpResult = AcceptName(hDlg) ? PSNRET_NOERROR : PSNRET_INVALID;
       return true;
-    case PSN_WIZFINISH:
+    }
+    case PSN_WIZFINISH: {
       if (!g_bIsWizard) return false;
+      const BusyScope stBusy;
       *lpResult = AcceptName(hDlg) ? 0 : 1;
       return true;
+    }
     default: return false;
   }
 }

@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "actions/objects.h"
+#include "actions/tabkeys.h"
 #include "resources/wizard_ids.h"
+#include "settings/changes.h"
 #include "settings/settings.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
@@ -117,14 +119,6 @@ void GetWorkingName(LPSTR lpszName, std::size_t cbName) {
 HOTKEY_RECORD* RecordBeingEdited() {
   if (g_nRecordToEditIndex < 0) return nullptr;
   return GetRecordByNumber(static_cast<DWORD>(g_nRecordToEditIndex));
-}
-
-void SetListItemText(int iItem, int iSubItem, LPCSTR lpszText) {
-  if (!g_hListView || iItem < 0) return;
-  LVITEMA stItem{};
-  stItem.iSubItem = iSubItem;
-  stItem.pszText = const_cast<LPSTR>(lpszText);
-  SendMessageA(g_hListView, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stItem));
 }
 
 // Offsets of the width and height in a dialog template: extended or classic.
@@ -368,7 +362,8 @@ int AppendWizardRecord() {
   if (!g_lpstRecordToEdit) return 0;
   if (!g_lpObjectDataToEdit) g_lpstRecordToEdit->dwActionDataSize = 0;
   const DWORD dwNumber = GetNumberOfRecords();
-  if (!AddNewObjectToFile(g_lpstRecordToEdit, g_lpObjectDataToEdit)) return 0;
+  const RECORD_EDIT stEdit = AppendRecordEdit(g_lpstRecordToEdit, g_lpObjectDataToEdit);
+  if (!CommitChange(kChangeNewShortcut, &stEdit, 1)) return 0;
   gs_nAppendedRecord = static_cast<int>(dwNumber);
   return 1;
 }
@@ -468,10 +463,12 @@ LRESULT SettingsPage_WM_NOTIFY(HWND hDlg, const NMHDR* lpHeader, bool* lpbHandle
       if (IsWizard97()) return IDD_ACTIONPAGE;
       PostMessageA(hSheet, PSM_SETCURSEL, 0, 0);
       return -1;
-    case PSN_APPLY:
+    case PSN_APPLY: {
       if (g_bIsWizard) break;
+      const BusyScope stBusy;
       // A file that cannot take the new data keeps the sheet open with it.
-      return ApplyActionSettings() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+      return ApplyActionSettings(hDlg) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+    }
     default: break;
   }
   *lpbHandled = false;
@@ -486,6 +483,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
   switch (uMsg) {
     case WM_INITDIALOG:
       MovePageControlsForHost(hDlg);
+      LetTabLeaveMultilineBoxes(hDlg);
       return FALSE;
     case WM_NOTIFY: {
       bool bHandled = false;
@@ -505,14 +503,12 @@ int EditObject() {
   const int iItem =
       static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
   if (iItem < 0) return 1;
-  LVITEMA stItem{};
-  stItem.mask = LVIF_PARAM;
-  stItem.iItem = iItem;
-  if (!SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) || stItem.lParam < 0) return 1;
-  const HOTKEY_RECORD* lpRecord = GetRecordByNumber(static_cast<DWORD>(stItem.lParam));
+  const DWORD dwRecord = GetListViewItemRecord(iItem);
+  if (dwRecord == 0xFFFFFFFF) return 1;
+  const HOTKEY_RECORD* lpRecord = GetRecordByNumber(dwRecord);
   if (!lpRecord) return 1;
   gs_nItemToEditIndex = iItem;
-  g_nRecordToEditIndex = static_cast<int>(stItem.lParam);
+  g_nRecordToEditIndex = static_cast<int>(dwRecord);
 
   auto* lpRecordCopy = static_cast<HOTKEY_RECORD*>(HeapAlloc(GetProcessHeap(), 0, sizeof(HOTKEY_RECORD)));
   const DWORD cbData = lpRecord->dwActionDataSize;
@@ -615,71 +611,64 @@ void NotifyExecutorOfAppliedPages() {
   Send_WM_DATAFILEUPDATED();
 }
 
-// Each write is made on the record fetched again by its number, and the list shows only what
-// reached the file: a write the store refused (it has told the user) leaves its item text as
-// it was, and the page keeps the sheet open.
-int ApplyGeneralSettings() {
+namespace {
+
+constexpr int kSheetPages = 3;
+
+// The sheet tells its pages of an OK or Apply in page order, and only the pages it has
+// created: the last of them is the one that writes.
+bool IsLastPageToApply(HWND hPage) {
+  HWND hSheet = GetParent(hPage);
+  const auto iIndex = static_cast<int>(SendMessageA(hSheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(hPage), 0));
+  if (iIndex < 0) return true;
+  for (int i = iIndex + 1; i < kSheetPages; ++i) {
+    if (SendMessageA(hSheet, PSM_INDEXTOHWND, static_cast<WPARAM>(i), 0)) return false;
+  }
+  return true;
+}
+
+// The list shows the record as the file now holds it: name, keys, action, icon, check box.
+void ShowAppliedRecordInList() {
+  if (gs_nItemToEditIndex < 0 || g_nRecordToEditIndex < 0) return;
+  RefreshListViewRecord(static_cast<DWORD>(g_nRecordToEditIndex));
+  SetItemStatusbarText();
+}
+
+// OK or Apply, once every page has put its values into the working copy: the record is
+// replaced whole, as one change, so that the file holds either all of the sheet's changes or
+// none. When the store refuses (it has told the user), the sheet stays open with the user's
+// values, and the list and the executor keep what the file holds.
+int CommitSheet(HWND hSheet) {
   if (!RecordBeingEdited() || !g_lpstRecordToEdit) return 0;
+  HOTKEY_RECORD stNew;
+  std::memcpy(&stNew, g_lpstRecordToEdit, sizeof stNew);
+  stNew.dwActionDataSize = g_lpObjectDataToEdit ? g_lpstRecordToEdit->dwActionDataSize : 0;
+  const RECORD_EDIT stEdit = ReplaceRecordEdit(static_cast<DWORD>(g_nRecordToEditIndex), &stNew, g_lpObjectDataToEdit);
+  bool bChanged = false;
+  if (!CommitChange(kChangeProperties, &stEdit, 1, &bChanged)) return 0;
+  const HOTKEY_RECORD* lpRecord = RecordBeingEdited();
+  if (!lpRecord) return 0;
   char szName[kDescriptionSize] = "";
-  GetWorkingName(szName, sizeof(szName));
-  const bool bName = SetDescription(RecordBeingEdited(), szName) != 0;
-  if (bName) SetListItemText(gs_nItemToEditIndex, 0, szName);
-  char szIconFile[kIconFileSize] = "";
-  int iIconIndex = 0;
-  if (!GetHotKeyIcon(g_lpstRecordToEdit, szIconFile, sizeof(szIconFile), &iIconIndex)) szIconFile[0] = '\0';
-  const bool bIcon = bName && SetHotKeyIcon(RecordBeingEdited(), szIconFile, iIconIndex) != 0;
-  if (bIcon && gs_nItemToEditIndex >= 0) {
-    ChangeListViewItemIcon(iIconIndex, szIconFile, gs_nItemToEditIndex, g_nRecordToEditIndex);
-  }
-  const DWORD bEnabled = GetEnabledState(g_lpstRecordToEdit);
-  const bool bState = bIcon && SetEnabledState(RecordBeingEdited(), bEnabled) != 0;
-  if (bName) RequestExecutorReload();
-  if (bState && g_hListView && gs_nItemToEditIndex >= 0) {
-    const UINT uWanted = INDEXTOSTATEIMAGEMASK(bEnabled ? 2 : 1);
-    const auto uState = static_cast<UINT>(
-        SendMessageA(g_hListView, LVM_GETITEMSTATE, static_cast<WPARAM>(gs_nItemToEditIndex), LVIS_STATEIMAGEMASK));
-    // The list writes a changed check box into the record itself; the same state is left alone.
-    if ((uState & LVIS_STATEIMAGEMASK) != uWanted) {
-      LVITEMA stState{};
-      stState.stateMask = LVIS_STATEIMAGEMASK;
-      stState.state = uWanted;
-      SendMessageA(g_hListView, LVM_SETITEMSTATE, static_cast<WPARAM>(gs_nItemToEditIndex),
-                   reinterpret_cast<LPARAM>(&stState));
-    }
-  }
-  return bState ? 1 : 0;
-}
-
-int ApplyKeysSettings() {
-  HOTKEY_RECORD* lpRecord = RecordBeingEdited();
-  if (!lpRecord || !g_lpstRecordToEdit) return 0;
-  UINT uModifiers = 0;
-  UINT uVirtualKey = 0;
-  GetHotKeys(g_lpstRecordToEdit, &uModifiers, &uVirtualKey);
-  if (!SetHotKeys(lpRecord, uModifiers, uVirtualKey)) return 0;
+  if (!GetDescription(lpRecord, szName, sizeof(szName))) szName[0] = '\0';
+  SendMessageA(hSheet, PSM_SETTITLE, PSH_PROPTITLE, reinterpret_cast<LPARAM>(szName));
+  if (!bChanged) return 1;
+  ShowAppliedRecordInList();
   RequestExecutorReload();
-  char szKeys[64] = "";
-  HotKeyToString(uModifiers, uVirtualKey, szKeys, sizeof(szKeys));
-  SetListItemText(gs_nItemToEditIndex, 1, szKeys);
-  SetItemStatusbarText();
   return 1;
 }
 
-int ApplyActionSettings() {
-  HOTKEY_RECORD* lpRecord = RecordBeingEdited();
-  if (!lpRecord || !g_lpstRecordToEdit) return 0;
-  const DWORD cbData = g_lpObjectDataToEdit ? g_lpstRecordToEdit->dwActionDataSize : 0;
-  // On failure the store has told the user and put the file back as it was: the list
-  // keeps its texts, which still match the file.
-  if (!SetObjectDataInFile(lpRecord, g_lpObjectDataToEdit, cbData)) return 0;
-  RequestExecutorReload();
-  lpRecord = RecordBeingEdited();
-  char szAction[256] = "";
-  if (lpRecord) GetActionText(lpRecord, szAction, sizeof(szAction));
-  SetListItemText(gs_nItemToEditIndex, 2, szAction);
-  SetItemStatusbarText();
-  return 1;
+int ApplySheetPage(HWND hPage) {
+  if (g_bIsWizard || !IsLastPageToApply(hPage)) return 1;
+  return CommitSheet(GetParent(hPage));
 }
+
+}  // namespace
+
+int ApplyGeneralSettings(HWND hPage) { return ApplySheetPage(hPage); }
+
+int ApplyKeysSettings(HWND hPage) { return ApplySheetPage(hPage); }
+
+int ApplyActionSettings(HWND hPage) { return ApplySheetPage(hPage); }
 
 // ---- links -------------------------------------------------------------------------------------
 

@@ -25,11 +25,14 @@ int EditObject();
 int OpenWizard(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData);
 int OpenPropertySheet(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData);
 
-// Each writes one page's fields from the working copy into the data file and the list, and
-// asks for the executor's reload (RequestExecutorReload). 0 when the store refused the write.
-int ApplyGeneralSettings();
-int ApplyKeysSettings();
-int ApplyActionSettings();
+// A page's OK or Apply (PSN_APPLY of the General, Keys and settings page), once the page has put
+// its values into the working copy. The last page the sheet tells writes the whole record as one
+// change of the file, updates the list and the sheet's caption and asks for the executor's
+// reload (RequestExecutorReload), so that one OK is one write and one reload. 0 when the store
+// refused the change: the page answers PSNRET_INVALID_NOCHANGEPAGE and the sheet stays open.
+int ApplyGeneralSettings(HWND hPage);
+int ApplyKeysSettings(HWND hPage);
+int ApplyActionSettings(HWND hPage);
 
 // The property sheet tells the executor once per OK or Apply, after every page has written:
 // the applies ask for it, the main window (WM_APP_NOTIFYEXECUTOR, posted) or the sheet's end

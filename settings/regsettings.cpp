@@ -1,4 +1,5 @@
-// The program settings under HKCU\Software\Brellic\Tavrin, and the opening of the data file.
+// The program settings (in the registry, or in Tavrin.ini beside a portable copy: see
+// actions/tools_settings.h), and the opening of the data file.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -6,10 +7,11 @@
 #include <cstring>
 
 #include "actions/objects.h"
-#include "actions/tools_handle.h"
+#include "actions/tools_settings.h"
 #include "settings/settings.h"
 #include "store/filename.h"
 #include "store/textutil.h"
+#include "store/win/datapath.h"
 #include "store/win/records.h"
 
 SETTINGS g_stSettings{};
@@ -79,23 +81,7 @@ void GetProgramFolder(LPSTR lpszFolder, std::size_t cbFolder) {
 }
 
 void ReadBackgroundImage() {
-  UniqueRegKey hKey;
-  HKEY hRaw = nullptr;
-  bool bRead = false;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hRaw) == ERROR_SUCCESS) {
-    hKey.Reset(hRaw);
-    char szValue[kBackgroundPathSize] = {};
-    DWORD cbValue = sizeof(szValue);
-    DWORD dwType = 0;
-    if (RegQueryValueExA(hKey.Get(), "BackgroundImage", nullptr, &dwType, reinterpret_cast<BYTE*>(szValue),
-                         &cbValue) == ERROR_SUCCESS &&
-        (dwType == REG_SZ || dwType == REG_EXPAND_SZ)) {
-      // The value may lack its terminator: the buffer's last byte stays zero either way.
-      szValue[kBackgroundPathSize - 1] = '\0';
-      bRead = SafeCopy(g_stSettings.BackgroundImage, szValue);
-    }
-  }
-  if (!bRead) {
+  if (!ReadSettingString("BackgroundImage", g_stSettings.BackgroundImage, sizeof(g_stSettings.BackgroundImage))) {
     GetProgramFolder(g_stSettings.BackgroundImage, sizeof(g_stSettings.BackgroundImage));
     SafeAppend(g_stSettings.BackgroundImage, kDefaultBackgroundFile);
   }
@@ -122,32 +108,9 @@ void ReadColumnOrder() {
 
 }  // namespace
 
-int GetRegDWORDValue(LPCSTR lpszValueName, DWORD* lpdwValue) {
-  HKEY hRaw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &hRaw) != ERROR_SUCCESS) return 0;
-  UniqueRegKey hKey(hRaw);
-  DWORD dwValue = 0;
-  DWORD cbValue = sizeof(dwValue);
-  if (RegQueryValueExA(hKey.Get(), lpszValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue), &cbValue) !=
-      ERROR_SUCCESS) {
-    return 0;
-  }
-  *lpdwValue = dwValue;
-  return 1;
-}
+int GetRegDWORDValue(LPCSTR lpszValueName, DWORD* lpdwValue) { return ReadSettingDword(lpszValueName, lpdwValue); }
 
-int SetRegDWORDValue(LPCSTR lpszValueName, DWORD dwValue) {
-  HKEY hRaw = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                      &hRaw, nullptr) != ERROR_SUCCESS) {
-    return 0;
-  }
-  UniqueRegKey hKey(hRaw);
-  return RegSetValueExA(hKey.Get(), lpszValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
-                        sizeof(dwValue)) == ERROR_SUCCESS
-             ? 1
-             : 0;
-}
+int SetRegDWORDValue(LPCSTR lpszValueName, DWORD dwValue) { return WriteSettingDword(lpszValueName, dwValue); }
 
 int LoadSettings() {
   for (const DwordSetting& stRow : kDwordSettings) ReadDwordSetting(stRow);
@@ -165,14 +128,14 @@ int LoadSettings() {
     g_stSettings.IsBackgroundImageVisible = 0;
   }
 
-  char szModule[MAX_PATH] = {};
-  const DWORD cchModule = GetModuleFileNameA(nullptr, szModule, MAX_PATH);
-  if (cchModule == 0 || cchModule >= MAX_PATH) return 0;
-  char szUser[257] = {};
-  DWORD cchUser = sizeof(szUser);
-  const bool bUser = GetUserNameA(szUser, &cchUser) != FALSE;
+  // The executor finds the same file by the same rule; a folder too long for it stops both.
   char szPath[MAX_PATH] = {};
-  if (!MakeDataFilePath(szModule, bUser ? szUser : nullptr, szPath, sizeof(szPath))) return 0;
+  const DataFilePath eFound = FindDataFilePath(szPath);
+  if (eFound == DataFilePath::TooLong) {
+    MessageBoxA(nullptr, kPathTooLongText, kPathTooLongCaption, MB_OK | MB_ICONSTOP);
+    return 0;
+  }
+  if (eFound != DataFilePath::Found) return 0;
   if (!OpenDataFile(szPath)) return 0;
   if (!MapDataFile(0)) {
     CloseDataFileAndMapping();
@@ -184,31 +147,6 @@ int LoadSettings() {
 }
 
 int SaveSettings() {
-  SetRegDWORDValue("IsMaximized", g_stSettings.IsMaximized == SW_SHOWMAXIMIZED ? 1 : 0);
-  SetRegDWORDValue("PosX", g_stSettings.PosX);
-  SetRegDWORDValue("PosY", g_stSettings.PosY);
-  SetRegDWORDValue("PosWidth", g_stSettings.PosWidth);
-  SetRegDWORDValue("PosHeight", g_stSettings.PosHeight);
-  SetRegDWORDValue("IsToolbarVisible", g_stSettings.IsToolbarVisible);
-  SetRegDWORDValue("IsToolbarHaveText", g_stSettings.IsToolbarHaveText);
-  SetRegDWORDValue("IsToolbarLargeIcons", g_stSettings.IsToolbarLargeIcons);
-  SetRegDWORDValue("IsStatusbarVisible", g_stSettings.IsStatusbarVisible);
-  SetRegDWORDValue("ViewMode", g_stSettings.ViewMode - IDC_VIEWLARGEICONS);
-  SetRegDWORDValue("SortMode", g_stSettings.SortMode - IDC_SORTBYNAME);
-  SetRegDWORDValue("IsEnabledFirst", g_stSettings.IsEnabledFirst);
-  SetRegDWORDValue("IsReverseSort", g_stSettings.IsReverseSort);
-  SetRegDWORDValue("IsBackgroundImageVisible", g_stSettings.IsBackgroundImageVisible);
-  HKEY hRaw = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                      &hRaw, nullptr) == ERROR_SUCCESS) {
-    UniqueRegKey hKey(hRaw);
-    // The whole buffer, as readers of earlier versions expect.
-    RegSetValueExA(hKey.Get(), "BackgroundImage", 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(g_stSettings.BackgroundImage), sizeof(g_stSettings.BackgroundImage));
-  }
-  SetRegDWORDValue("ColumnShortcutWidth", g_stSettings.ColumnShortcutWidth);
-  SetRegDWORDValue("ColumnKeysWidth", g_stSettings.ColumnKeysWidth);
-  SetRegDWORDValue("ColumnActionWidth", g_stSettings.ColumnActionWidth);
   if (g_ComCtl32Version >= kVersion470 && g_hListView) {
     int arrOrder[3] = {0, 1, 2};
     if (SendMessageA(g_hListView, LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(arrOrder))) {
@@ -217,8 +155,34 @@ int SaveSettings() {
       g_stSettings.Column2 = static_cast<DWORD>(arrOrder[2]);
     }
   }
-  SetRegDWORDValue("Column0", g_stSettings.Column0);
-  SetRegDWORDValue("Column1", g_stSettings.Column1);
-  SetRegDWORDValue("Column2", g_stSettings.Column2);
+  const auto Dword = [](LPCSTR lpszName, DWORD dwValue) { return SETTING_VALUE{lpszName, REG_DWORD, dwValue, nullptr, 0}; };
+  // "IsTrayIconVisible" is written only when the user switches it. Tavrin.ini gets all of
+  // them in one write.
+  const SETTING_VALUE arrValues[] = {
+      Dword("IsMaximized", g_stSettings.IsMaximized == SW_SHOWMAXIMIZED ? 1 : 0),
+      Dword("PosX", g_stSettings.PosX),
+      Dword("PosY", g_stSettings.PosY),
+      Dword("PosWidth", g_stSettings.PosWidth),
+      Dword("PosHeight", g_stSettings.PosHeight),
+      Dword("IsToolbarVisible", g_stSettings.IsToolbarVisible),
+      Dword("IsToolbarHaveText", g_stSettings.IsToolbarHaveText),
+      Dword("IsToolbarLargeIcons", g_stSettings.IsToolbarLargeIcons),
+      Dword("IsStatusbarVisible", g_stSettings.IsStatusbarVisible),
+      Dword("ViewMode", g_stSettings.ViewMode - IDC_VIEWLARGEICONS),
+      Dword("SortMode", g_stSettings.SortMode - IDC_SORTBYNAME),
+      Dword("IsEnabledFirst", g_stSettings.IsEnabledFirst),
+      Dword("IsReverseSort", g_stSettings.IsReverseSort),
+      Dword("IsBackgroundImageVisible", g_stSettings.IsBackgroundImageVisible),
+      // The whole buffer, as readers of earlier versions expect.
+      SETTING_VALUE{"BackgroundImage", REG_SZ, 0, g_stSettings.BackgroundImage,
+                    static_cast<DWORD>(sizeof(g_stSettings.BackgroundImage))},
+      Dword("ColumnShortcutWidth", g_stSettings.ColumnShortcutWidth),
+      Dword("ColumnKeysWidth", g_stSettings.ColumnKeysWidth),
+      Dword("ColumnActionWidth", g_stSettings.ColumnActionWidth),
+      Dword("Column0", g_stSettings.Column0),
+      Dword("Column1", g_stSettings.Column1),
+      Dword("Column2", g_stSettings.Column2),
+  };
+  (void)WriteSettings(arrValues, std::size(arrValues));
   return 1;
 }

@@ -61,13 +61,8 @@ void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart)
   const int iSelected = static_cast<int>(SendMessageA(g_hListView, LVM_GETSELECTEDCOUNT, 0, 0));
   if (iSelected == 1) {
     const int iItem = static_cast<int>(SendMessageA(g_hListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    LVITEMA stItem{};
-    stItem.mask = LVIF_PARAM;
-    stItem.iItem = iItem;
-    const HOTKEY_RECORD* lpRecord = nullptr;
-    if (iItem >= 0 && SendMessageA(g_hListView, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem)) && stItem.lParam >= 0) {
-      lpRecord = GetRecordByNumber(static_cast<DWORD>(stItem.lParam));
-    }
+    const DWORD dwRecord = GetListViewItemRecord(iItem);
+    const HOTKEY_RECORD* lpRecord = dwRecord == 0xFFFFFFFF ? nullptr : GetRecordByNumber(dwRecord);
     if (lpRecord) {
       SafeCopy(lpszPart0, cbPart, "Keys: ");
       std::size_t cch = strlen(lpszPart0);
@@ -78,7 +73,13 @@ void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart)
     }
     return;
   }
-  const int n = iSelected > 1 ? iSelected : static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
+  const int iShown = static_cast<int>(SendMessageA(g_hListView, LVM_GETITEMCOUNT, 0, 0));
+  // While a search hides shortcuts: how many it shows of how many there are.
+  if (iSelected <= 1 && ListViewSearchedCount() >= 0) {
+    SafeFormat(lpszPart0, cbPart, "%d of %lu shortcuts", iShown, static_cast<unsigned long>(GetNumberOfRecords()));
+    return;
+  }
+  const int n = iSelected > 1 ? iSelected : iShown;
   if (n == 0) {
     SafeCopy(lpszPart0, cbPart, "No shortcuts");
     return;

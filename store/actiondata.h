@@ -44,6 +44,8 @@ constexpr std::uint32_t VolumeStep(std::uint32_t v) noexcept { return v >> 8; }
 constexpr std::uint32_t MakeVolumeValue(std::uint32_t command, std::uint32_t step) noexcept {
   return (command & 0xFF) | (step << 8);
 }
+constexpr std::uint32_t MonitorCommand(std::uint32_t v) noexcept { return v & 3; }   // MoveWindowToMonitor
+constexpr std::uint32_t MediaKeyCommand(std::uint32_t v) noexcept { return v & 7; }  // MediaKeys
 constexpr std::uint32_t RunMode(std::uint32_t flags) noexcept { return flags & kRunModeMask; }
 
 // What a block holds, as far as it could be read.

@@ -41,6 +41,9 @@ const char* const g_arrControlPanelActions[16] = {
     "Keyboard",      "Sounds and Multimedia",  "Add/Remove Programs", "Internet Options",
     "System",        "Telephony", "Regional Settings", "Accessibility Options", "Gaming Options",
     "Printers",      "Fonts"};
+const char* const g_arrMoveWindowToMonitorActions[2] = {"Next Monitor", "Previous Monitor"};
+const char* const g_arrMediaKeysActions[7] = {"Play/Pause", "Next Track", "Previous Track", "Stop",
+                                              "Volume Up",  "Volume Down", "Mute"};
 const char* const g_arrStartProgramsModes[3] = {"Normal Window", "Minimized", "Maximized"};
 const char* const g_arrOpenFolderModes[3] = {"Normal Window", "Minimized", "Maximized"};
 const char* const g_arrOpenDocModes[3] = {"Normal Window", "Minimized", "Maximized"};
@@ -85,6 +88,10 @@ const ValueField kMicFields[] = {Command("command", 2, g_arrMicOnOffActions)};
 const ValueField kShutdownFields[] = {Command("command", 2, g_arrShutdownActions)};
 // The page writes the list index as the whole value; readers use the low byte.
 const ValueField kControlPanelFields[] = {Command("application", 8, g_arrControlPanelActions)};
+// Bits 0-1 give the command; values 2 and 3 do nothing.
+const ValueField kMoveWindowToMonitorFields[] = {Command("command", 2, g_arrMoveWindowToMonitorActions)};
+// Bits 0-2 give the key; value 7 does nothing.
+const ValueField kMediaKeysFields[] = {Command("command", 3, g_arrMediaKeysActions)};
 
 template <std::size_t N>
 constexpr ActionTypeInfo Type(const char* name, const Guid& guid, ActionGroupIndex group, ActionLayout layout,
@@ -124,6 +131,9 @@ const ActionTypeInfo g_arrActionTypeInfo[kNumberOfActionTypes] = {
     Type("MicOnOff", GUID_MUTEONOFFMIC, kGroupMultimedia, ActionLayout::Value, kMicFields),
     Type("Shutdown", GUID_SHUTDOWN, kGroupSystem, ActionLayout::Value, kShutdownFields),
     Type("ControlPanel", GUID_CONTROLPANEL, kGroupSystem, ActionLayout::Value, kControlPanelFields),
+    Type("MoveWindowToMonitor", GUID_MOVEWINDOWTOMONITOR, kGroupWindowControl, ActionLayout::Value,
+         kMoveWindowToMonitorFields),
+    Type("MediaKeys", GUID_MEDIAKEYS, kGroupMultimedia, ActionLayout::Value, kMediaKeysFields),
 };
 
 int FindActionType(const Guid& guid) noexcept {

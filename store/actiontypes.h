@@ -1,4 +1,4 @@
-// The catalogue of 25 action types in 7 groups, as both programs know it: GUIDs, groups,
+// The catalogue of 27 action types in 7 groups, as both programs know it: GUIDs, groups,
 // the layout of each type's action data and the names of its command values.
 #pragma once
 
@@ -42,6 +42,9 @@ inline constexpr Guid GUID_OPENDOCUMENT = {0x7778193D, 0x0FA4, 0x404D, {0x90, 0x
 inline constexpr Guid GUID_MUTEONOFFMIC = {0xE4C50985, 0x8CEE, 0x4858, {0xAC, 0x28, 0xE2, 0xDD, 0x6D, 0x28, 0xBE, 0xBC}};  // {E4C50985-8CEE-4858-AC28-E2DD6D28BEBC}
 inline constexpr Guid GUID_SHUTDOWN = {0x11202A28, 0x68FF, 0x4E99, {0x97, 0xFE, 0xC8, 0xA0, 0x97, 0xCF, 0xB1, 0x21}};  // {11202A28-68FF-4E99-97FE-C8A097CFB121}
 inline constexpr Guid GUID_CONTROLPANEL = {0x1651CF5F, 0xE4C8, 0x4C4F, {0x9D, 0xEE, 0x04, 0xD1, 0x5F, 0xBA, 0x32, 0x53}};  // {1651CF5F-E4C8-4C4F-9DEE-04D15FBA3253}
+// Types added after the first 25: older programs register their keys and do nothing.
+inline constexpr Guid GUID_MOVEWINDOWTOMONITOR = {0x1F6FDF31, 0x4BE0, 0x4525, {0x82, 0x6C, 0x43, 0x63, 0xF2, 0x74, 0xCA, 0xD5}};  // {1F6FDF31-4BE0-4525-826C-4363F274CAD5}
+inline constexpr Guid GUID_MEDIAKEYS = {0xEFC21849, 0xD8F5, 0x4BFD, {0x8D, 0x03, 0xCA, 0x55, 0x83, 0x91, 0x9C, 0x61}};  // {EFC21849-D8F5-4BFD-8D03-CA5583919C61}
 enum ActionTypeIndex : int {
   kTypeSendEmail = 0,
   kTypeOpenURL,
@@ -68,9 +71,11 @@ enum ActionTypeIndex : int {
   kTypeMicOnOff,
   kTypeShutdown,
   kTypeControlPanel,
+  kTypeMoveWindowToMonitor,
+  kTypeMediaKeys,
   kNumberOfActionTypes
 };
-static_assert(kNumberOfActionTypes == 25);
+static_assert(kNumberOfActionTypes == 27);
 
 enum ActionGroupIndex : int {
   kGroupInternet = 0,
@@ -144,6 +149,8 @@ extern const char* const g_arrWMPActions[6];
 extern const char* const g_arrMicOnOffActions[3];
 extern const char* const g_arrShutdownActions[4];
 extern const char* const g_arrControlPanelActions[16];
+extern const char* const g_arrMoveWindowToMonitorActions[2];
+extern const char* const g_arrMediaKeysActions[7];
 // Run modes of StartProgram, OpenFolder and OpenDoc (bits 0-1 of dwFlags).
 extern const char* const g_arrStartProgramsModes[3];
 extern const char* const g_arrOpenFolderModes[3];

@@ -2,10 +2,13 @@
 // No window, no message, no arguments; the exit code is 0 whatever happened.
 #include <windows.h>
 
+#include "actions/tools_library.h"
 #include "store/filename.h"
 #include "swapper/swap.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Before anything can load a library: none may come from the program's folder.
+  LoadLibrariesFromSystemFolderOnly();
   char szModulePath[kMaxPathSize];
   const DWORD dwLength = GetModuleFileNameA(nullptr, szModulePath, kMaxPathSize);
   // A path that filled the buffer was cut (and, before Vista, left unterminated): the

@@ -173,11 +173,15 @@ DWORD WINAPI BareWindow(LPVOID lpJob) {
   if (job == kBareMaximize) {
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   } else {
-    RECT w, a;
+    // The work area of the window's own monitor, as the executor docks.
+    RECT w;
     GetWindowRect(hwnd, &w);
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &a, 0);
-    const int x = job == kBareDockTopLeft ? 0 : a.right - (w.right - w.left);
-    const int y = job == kBareDockTopLeft ? 0 : a.bottom - (w.bottom - w.top);
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
+    const RECT& a = mi.rcWork;
+    const int x = job == kBareDockTopLeft ? a.left : a.right - (w.right - w.left);
+    const int y = job == kBareDockTopLeft ? a.top : a.bottom - (w.bottom - w.top);
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   return 0;
@@ -305,15 +309,17 @@ Figures MeasureMaximize(UINT vk, int rounds) {
 Figures MeasureDock(UINT vkTopLeft, UINT vkBottomRight, int rounds) {
   std::vector<double> times;
   int failures = 0;
-  RECT a;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &a, 0);
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoA(MonitorFromWindow(gs_hTarget, MONITOR_DEFAULTTONEAREST), &mi);
+  const RECT a = mi.rcWork;
   Activate(gs_hTarget, gs_hTarget);
   for (int i = 0; i < rounds; ++i) {
     RECT w;
     GetWindowRect(gs_hTarget, &w);
     const bool toTopLeft = i % 2 == 0;
-    gs_lWantX = toTopLeft ? 0 : a.right - (w.right - w.left);
-    gs_lWantY = toTopLeft ? 0 : a.bottom - (w.bottom - w.top);
+    gs_lWantX = toTopLeft ? a.left : a.right - (w.right - w.left);
+    gs_lWantY = toTopLeft ? a.top : a.bottom - (w.bottom - w.top);
     if (w.left == gs_lWantX && w.top == gs_lWantY) SetWindowPos(gs_hTarget, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     const double ms = TimePress(toTopLeft ? vkTopLeft : vkBottomRight);
     if (ms < 0) ++failures; else times.push_back(ms);

@@ -53,10 +53,14 @@ double Median(std::vector<double> v) {
 // Time spent on the crash safety during one change. The journal's part: everything from the
 // start of the change until the journal is flushed (creating it, the checksum, writing it,
 // flushing it: the data file is untouched until then), and closing and deleting it at the end.
+// The commit: the journal's header spoilt and flushed once the data file is flushed, which makes
+// the change survive a power cut that brings the deleted journal back.
 struct IoTimes {
   double dStart = 0;      // when the change was called
   double dJournal = 0;
   double dDataFlush = 0;  // flushing the data file
+  double dCommit = 0;     // spoiling the journal's header and flushing it
+  bool bJournalFlushed = false;
 };
 IoTimes g_stIo;
 
@@ -77,11 +81,20 @@ HANDLE WINAPI TimedCreateFileA(LPCSTR lpszName, DWORD dwAccess, DWORD dwShare, L
 BOOL WINAPI TimedFlushFileBuffers(HANDLE h) {
   const double t0 = Now();
   const BOOL b = FlushFileBuffers(h);
-  if (h == g_hJournal) {
+  if (h == g_hJournal && g_stIo.bJournalFlushed) {
+    g_stIo.dCommit += Now() - t0;
+  } else if (h == g_hJournal) {
     g_stIo.dJournal += Now() - g_stIo.dStart;
+    g_stIo.bJournalFlushed = true;
   } else {
     g_stIo.dDataFlush += Now() - t0;
   }
+  return b;
+}
+BOOL WINAPI TimedWriteFile(HANDLE h, LPCVOID lpData, DWORD cb, LPDWORD lpcbWritten, LPOVERLAPPED lpAt) {
+  const double t0 = Now();
+  const BOOL b = WriteFile(h, lpData, cb, lpcbWritten, lpAt);
+  if (h == g_hJournal && g_stIo.bJournalFlushed) g_stIo.dCommit += Now() - t0;
   return b;
 }
 BOOL WINAPI TimedCloseHandle(HANDLE h) {
@@ -107,6 +120,7 @@ int WINAPI SilentMessageBoxA(HWND, LPCSTR lpszText, LPCSTR, UINT) {
 void InstallTimers() {
   g_stRecordStoreCalls.pfnCreateFileA = &TimedCreateFileA;
   g_stRecordStoreCalls.pfnFlushFileBuffers = &TimedFlushFileBuffers;
+  g_stRecordStoreCalls.pfnWriteFile = &TimedWriteFile;
   g_stRecordStoreCalls.pfnCloseHandle = &TimedCloseHandle;
   g_stRecordStoreCalls.pfnDeleteFileA = &TimedDeleteFileA;
   g_stRecordStoreCalls.pfnMessageBoxA = &SilentMessageBoxA;
@@ -250,7 +264,7 @@ struct Row {
   std::string name;
   DWORD dwMoved = 0;
   DWORD dwOverwritten = 0;
-  std::vector<double> vStore, vJournal, vDataFlush, vMemmove, vRemap, vCopy, vFloorFlush;
+  std::vector<double> vStore, vJournal, vDataFlush, vCommit, vMemmove, vRemap, vCopy, vFloorFlush;
 };
 
 struct Case {
@@ -345,6 +359,31 @@ int main(int argc, char** argv) {
     return DeleteRecord(lpTarget) == 1;
   };
   auto putBack = [&]() { return AddNewObjectToFile(&stDeleted, deletedData.data()) != nullptr; };
+  // A record as the sheet's OK writes it: renamed, other keys, its data iDelta bytes longer.
+  HOTKEY_RECORD stKept{};
+  std::vector<std::uint8_t> keptData;
+  DWORD dwKept = 0;
+  auto keep = [&](DWORD dwNumber) {
+    return [&, dwNumber] {
+      dwKept = dwNumber;
+      const HOTKEY_RECORD* lp = GetRecordByNumber(dwNumber);
+      stKept = *lp;
+      keptData.assign(GetRecordActionData(lp), GetRecordActionData(lp) + lp->dwActionDataSize);
+      dwOldSize = lp->dwActionDataSize;
+    };
+  };
+  auto replaceWhole = [&](int iDelta) {
+    HOTKEY_RECORD stNew = stKept;
+    SafeFormat(stNew.szDescription, sizeof stNew.szDescription, "Changed %d", ++iRename);
+    stNew.uVirtualKey = 'Q';
+    stNew.dwActionDataSize = static_cast<DWORD>(static_cast<int>(dwOldSize) + iDelta);
+    const RECORD_EDIT stEdit = ReplaceRecordEdit(dwKept, &stNew, data.data());
+    return ApplyRecordEdits(&stEdit, 1) == 1;
+  };
+  auto replaceBack = [&](DWORD dwNumber) {
+    const RECORD_EDIT stEdit = ReplaceRecordEdit(dwNumber, &stKept, keptData.data());
+    return ApplyRecordEdits(&stEdit, 1) == 1;
+  };
 
   // The header's record count and size are all an append overwrites.
   std::vector<Case> cases = {
@@ -371,6 +410,12 @@ int main(int argc, char** argv) {
       {"delete first", [&] { return tailBehind(0); }, true, [&] { return fromRecord(0); }, remove, putBack, find(0)},
       {"delete middle", [&] { return tailBehind(dwMiddle); }, true, [&] { return fromRecord(dwMiddle); }, remove, putBack, find(dwMiddle)},
       {"delete last", [] { return DWORD{0}; }, true, [&] { return fromRecord(dwLast); }, remove, putBack, find(dwLast)},
+      // The property sheet's OK: the record replaced whole as one change (ApplyRecordEdits),
+      // in place when it keeps its length, moving the records behind it when its data grows.
+      {"sheet OK middle, in place", [] { return DWORD{0}; }, false, [&] { return DWORD{560} + GetRecordByNumber(dwMiddle)->dwActionDataSize; },
+       [&] { return replaceWhole(0); }, [&] { return replaceBack(dwMiddle); }, keep(dwMiddle)},
+      {"sheet OK first, +16", [&] { return tailBehind(0); }, true, [&] { return fromRecord(0); },
+       [&] { return replaceWhole(16); }, [&] { return replaceBack(0); }, keep(0)},
   };
   // Record 0 has a 4-byte value: "-3" must shrink something that is there.
   if (GetRecordByNumber(0)->dwActionDataSize < 4) return 2;
@@ -393,6 +438,9 @@ int main(int argc, char** argv) {
       if (!MapDataFile(0)) return 1;
       c.fnPrepare();
       g_stIo = IoTimes{};
+#ifndef RECORDS_BENCH_WITHOUT_JOURNAL
+      g_hJournal = INVALID_HANDLE_VALUE;
+#endif
       t0 = Now();
       g_stIo.dStart = t0;
       const bool bDone = c.fnChange();
@@ -404,6 +452,7 @@ int main(int argc, char** argv) {
       row.vStore.push_back(dElapsed);
       row.vJournal.push_back(g_stIo.dJournal);
       row.vDataFlush.push_back(g_stIo.dDataFlush);
+      row.vCommit.push_back(g_stIo.dCommit);
       if (!c.fnUndo()) {
         std::fprintf(stderr, "undoing %s failed\n", c.name.c_str());
         return 1;
@@ -425,10 +474,11 @@ int main(int argc, char** argv) {
   std::printf("goal: store <= 2 x (memmove of the bytes that must move + one remap); the store's time\n"
               "includes its crash safety, shown on its own: journal = from the start of the change\n"
               "until the journal is flushed (create, checksum, write, flush), then its close and\n"
-              "delete; flush = the data file's flush; \"rest\" = store - journal - flush\n\n");
-  std::printf("%-22s %9s %9s %9s %9s %9s %8s %9s %7s %9s %7s\n", "operation", "moved B", "memmove", "remap", "store",
-              "journal", "flush", "rest", "rest", "goal", "store");
-  std::printf("%-22s %9s %9s %9s %9s %9s %8s %9s %7s %9s %7s\n", "", "", "", "", "", "", "", "", "goal", "",
+              "delete; flush = the data file's flush; commit = the journal's header spoilt and flushed\n"
+              "after it (a confirmed change survives a power cut); \"rest\" = store - journal - flush - commit\n\n");
+  std::printf("%-26s %9s %9s %9s %9s %9s %8s %8s %9s %7s %9s %7s\n", "operation", "moved B", "memmove", "remap",
+              "store", "journal", "flush", "commit", "rest", "rest", "goal", "store");
+  std::printf("%-26s %9s %9s %9s %9s %9s %8s %8s %9s %7s %9s %7s\n", "", "", "", "", "", "", "", "", "", "goal", "",
               "goal");
   for (const Row& r : rows) {
     const double dMemmove = Median(r.vMemmove);
@@ -436,12 +486,15 @@ int main(int argc, char** argv) {
     const double dStore = Median(r.vStore);
     const double dJournal = Median(r.vJournal);
     const double dFlush = Median(r.vDataFlush);
+    const double dCommit = Median(r.vCommit);
     std::vector<double> vRest;
-    for (std::size_t i = 0; i < r.vStore.size(); ++i) vRest.push_back(r.vStore[i] - r.vJournal[i] - r.vDataFlush[i]);
+    for (std::size_t i = 0; i < r.vStore.size(); ++i) {
+      vRest.push_back(r.vStore[i] - r.vJournal[i] - r.vDataFlush[i] - r.vCommit[i]);
+    }
     const double dRest = Median(vRest);
     const double dGoal = 2 * (dMemmove + dRemap);
-    std::printf("%-22s %9lu %9.1f %9.1f %9.1f %9.1f %8.1f %9.1f %7s %9.1f %7s\n", r.name.c_str(),
-                static_cast<unsigned long>(r.dwMoved), dMemmove, dRemap, dStore, dJournal, dFlush, dRest,
+    std::printf("%-26s %9lu %9.1f %9.1f %9.1f %9.1f %8.1f %8.1f %9.1f %7s %9.1f %7s\n", r.name.c_str(),
+                static_cast<unsigned long>(r.dwMoved), dMemmove, dRemap, dStore, dJournal, dFlush, dCommit, dRest,
                 dRest <= dGoal ? "met" : "MISSED", dGoal, dStore <= dGoal ? "met" : "MISSED");
   }
 
@@ -450,15 +503,15 @@ int main(int argc, char** argv) {
               "flushed before the change, the data file flushed after it, then the copy deleted; timed on\n"
               "scratch files from a warm heap block, with no header, checksum or retries.\n"
               "floor = memmove + remap + copy + flush (the least a crash-safe change costs)\n\n");
-  std::printf("%-22s %13s %9s %9s %9s %9s %9s %8s\n", "operation", "overwritten B", "copy", "flush", "floor", "store",
-              "store /", "within");
-  std::printf("%-22s %13s %9s %9s %9s %9s %9s %8s\n", "", "", "", "", "", "", "floor", "2x");
+  std::printf("%-26s %13s %9s %9s %9s %9s %8s %9s %8s\n", "operation", "overwritten B", "copy", "flush", "floor", "store",
+              "commit", "store /", "within");
+  std::printf("%-26s %13s %9s %9s %9s %9s %8s %9s %8s\n", "", "", "", "", "", "", "", "floor", "2x");
   for (const Row& r : rows) {
     const double dFloor = Median(r.vMemmove) + Median(r.vRemap) + Median(r.vCopy) + Median(r.vFloorFlush);
     const double dStore = Median(r.vStore);
-    std::printf("%-22s %13lu %9.1f %9.1f %9.1f %9.1f %8.2fx %8s\n", r.name.c_str(),
+    std::printf("%-26s %13lu %9.1f %9.1f %9.1f %9.1f %8.1f %8.2fx %8s\n", r.name.c_str(),
                 static_cast<unsigned long>(r.dwOverwritten), Median(r.vCopy), Median(r.vFloorFlush), dFloor, dStore,
-                dFloor > 0 ? dStore / dFloor : 0.0, dStore <= 2 * dFloor ? "yes" : "NO");
+                Median(r.vCommit), dFloor > 0 ? dStore / dFloor : 0.0, dStore <= 2 * dFloor ? "yes" : "NO");
   }
 
   // Deleting every other record of the file (1,000 of 2,000 on a 2,000-record file): one by

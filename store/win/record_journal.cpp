@@ -28,16 +28,53 @@ struct HeapBlock {
   }
 };
 
-// Creating the journal can meet the last one still being closed by a reader (the executor
-// reads it with delete sharing for a moment): a few tries.
+StoreFailure gs_eFailure = StoreFailure::Unknown;
+bool gs_bFailureNoted = false;
+char gs_szFailurePath[MAX_PATH + 16] = {};
+
+void SleepFor(DWORD dwMs) {
+  if (g_stRecordStoreCalls.pfnSleep) {
+    g_stRecordStoreCalls.pfnSleep(dwMs);
+  } else {
+    Sleep(dwMs);
+  }
+}
+
+bool IsBusyError(DWORD dwError) { return dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION; }
+
+// Creating the journal can meet the last one still held by a reader (the executor reads it with
+// delete sharing for a moment), or by another program that opened it with no sharing at all.
 HANDLE CreateJournalFile(const char* lpszPath) {
-  for (int iTry = 0;; ++iTry) {
+  BusyWait stWait;
+  for (;;) {
     HANDLE h = g_stRecordStoreCalls.pfnCreateFileA(lpszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     const DWORD dwError = GetLastError();
-    if (iTry >= 20 || (dwError != ERROR_SHARING_VIOLATION && dwError != ERROR_ACCESS_DENIED)) return h;
-    Sleep(5);
+    if (!stWait.Again(dwError, lpszPath)) {
+      NoteStoreError(dwError, lpszPath);
+      return h;
+    }
+  }
+}
+
+// Overwrites the header with zeros and flushes: from then on the journal is never written back.
+bool SpoilJournal(HANDLE h) {
+  const std::uint8_t abyZero[kJournalHeaderSize] = {};
+  return WriteFileAt(h, 0, abyZero, sizeof abyZero) && FlushStoreFile(h);
+}
+
+// Deletes the journal, waiting while another program holds it; true when it is gone.
+bool DeleteJournal(const char* lpszPath) {
+  BusyWait stWait;
+  for (;;) {
+    if (g_stRecordStoreCalls.pfnDeleteFileA(lpszPath)) return true;
+    const DWORD dwError = GetLastError();
+    if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) return true;
+    if (!stWait.Again(dwError, lpszPath)) {
+      NoteStoreError(dwError, lpszPath);
+      return false;
+    }
   }
 }
 
@@ -64,7 +101,9 @@ class JournalWriter {
  private:
   bool Write(const void* lp, DWORD cb) {
     DWORD cbWritten = 0;
-    return g_stRecordStoreCalls.pfnWriteFile(m_h, lp, cb, &cbWritten, nullptr) && cbWritten == cb;
+    if (g_stRecordStoreCalls.pfnWriteFile(m_h, lp, cb, &cbWritten, nullptr) && cbWritten == cb) return true;
+    NoteStoreError(GetLastError());
+    return false;
   }
   HANDLE m_h;
   JournalChecksum m_sum;
@@ -79,7 +118,73 @@ bool WriteFileAt(HANDLE hFile, DWORD dwOffset, const void* lpBytes, DWORD cb) {
   OVERLAPPED stAt{};
   stAt.Offset = dwOffset;
   DWORD cbWritten = 0;
-  return g_stRecordStoreCalls.pfnWriteFile(hFile, lpBytes, cb, &cbWritten, &stAt) && cbWritten == cb;
+  if (g_stRecordStoreCalls.pfnWriteFile(hFile, lpBytes, cb, &cbWritten, &stAt) && cbWritten == cb) return true;
+  NoteStoreError(GetLastError());
+  return false;
+}
+
+bool FlushStoreFile(HANDLE hFile) {
+  if (g_stRecordStoreCalls.pfnFlushFileBuffers(hFile)) return true;
+  NoteStoreError(GetLastError());
+  return false;
+}
+
+void ResetStoreFailure() {
+  gs_eFailure = StoreFailure::Unknown;
+  gs_bFailureNoted = false;
+  gs_szFailurePath[0] = '\0';
+}
+
+void NoteStoreFailure(StoreFailure eCause, const char* lpszPath) {
+  if (gs_bFailureNoted || eCause == StoreFailure::Unknown) return;
+  gs_bFailureNoted = true;
+  gs_eFailure = eCause;
+  if (!lpszPath || !SafeCopy(gs_szFailurePath, lpszPath)) gs_szFailurePath[0] = '\0';
+}
+
+void NoteStoreError(DWORD dwError, const char* lpszPath) {
+  switch (dwError) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: NoteStoreFailure(StoreFailure::DiskFull); break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: NoteStoreFailure(StoreFailure::Busy, lpszPath); break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: {
+      // The folder is named: it is what the user can change.
+      char szFolder[MAX_PATH + 16] = {};
+      if (lpszPath && SafeCopy(szFolder, lpszPath)) {
+        char* lpszSlash = std::strrchr(szFolder, '\\');
+        if (lpszSlash) *lpszSlash = '\0';
+      }
+      NoteStoreFailure(StoreFailure::ReadOnly, szFolder);
+      break;
+    }
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_COMMITMENT_LIMIT: NoteStoreFailure(StoreFailure::NoMemory); break;
+    default: break;
+  }
+}
+
+StoreFailure GetStoreFailure(const char** lplpszPath) {
+  if (lplpszPath) *lplpszPath = gs_szFailurePath;
+  return gs_bFailureNoted ? gs_eFailure : StoreFailure::Unknown;
+}
+
+bool BusyWait::Again(DWORD dwError, const char* lpszPath) {
+  constexpr DWORD kLongestWait = 256;
+  constexpr DWORD kWaitInAll = 3000;
+  bool bTransient = IsBusyError(dwError);
+  if (dwError == ERROR_ACCESS_DENIED && lpszPath) {
+    // Nothing there: the folder refuses; a file there (being deleted, or read-only) may let go.
+    const DWORD dwAttributes = GetFileAttributesA(lpszPath);
+    bTransient = dwAttributes != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_ACCESS_DENIED;
+  }
+  if (!bTransient || m_dwWaited >= kWaitInAll) return false;
+  SleepFor(m_dwNext);
+  m_dwWaited += m_dwNext;
+  m_dwNext = m_dwNext * 2 < kLongestWait ? m_dwNext * 2 : kLongestWait;
+  return true;
 }
 
 bool ReadFileAt(HANDLE hFile, DWORD dwOffset, void* lpBytes, DWORD cb) {
@@ -96,27 +201,49 @@ const std::uint8_t* OpenJournal::PieceBytes(std::size_t i) const {
 }
 
 bool OpenJournal::Map() {
+  if (m_lpView) return true;
   m_hMapping = CreateFileMappingA(m_hFile, nullptr, PAGE_READONLY, 0, 0, nullptr);
   m_lpView = m_hMapping ? static_cast<const std::uint8_t*>(MapViewOfFile(m_hMapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
+  if (!m_lpView) NoteStoreFailure(StoreFailure::NoMemory);
   return m_lpView != nullptr;
 }
 
-void OpenJournal::Close() {
+void OpenJournal::Unmap() {
   if (m_lpView) UnmapViewOfFile(m_lpView);
   if (m_hMapping) CloseHandle(m_hMapping);
-  if (m_hFile != INVALID_HANDLE_VALUE) g_stRecordStoreCalls.pfnCloseHandle(m_hFile);
   m_lpView = nullptr;
   m_hMapping = nullptr;
+}
+
+void OpenJournal::Close() {
+  Unmap();
+  if (m_hFile != INVALID_HANDLE_VALUE) g_stRecordStoreCalls.pfnCloseHandle(m_hFile);
   m_hFile = INVALID_HANDLE_VALUE;
+}
+
+bool OpenJournal::Commit(const char* lpszJournalPath) {
+  if (!IsOpen()) return RemoveJournal(lpszJournalPath);
+  Unmap();
+  if (!SpoilJournal(m_hFile)) {
+    // Not known to be spoilt on disk: made whole again, so that the caller can take the change
+    // back from it, and a power cut finds the journal whole or spoilt, never half of each.
+    (void)WriteFileAt(m_hFile, 0, &m_stHeader, sizeof m_stHeader);
+    Close();
+    return false;
+  }
+  Close();
+  DeleteJournal(lpszJournalPath);
+  return true;
+}
+
+void OpenJournal::Discard(const char* lpszJournalPath) {
+  Close();
+  // It holds the file's bytes as they still are: even were it to stay, it would change nothing.
+  DeleteJournal(lpszJournalPath);
 }
 
 bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwNewFileLength, DWORD dwChangeOffset,
                   const JournalPiece* lpPieces, std::size_t cPieces, OpenJournal* lpOpen) {
-  if (cPieces > 8) return false;
-  SeamFile stFile;
-  stFile.h = CreateJournalFile(lpszJournalPath);
-  if (stFile.h == INVALID_HANDLE_VALUE) return false;
-
   JOURNAL_HEADER stHeader{};
   std::memcpy(stHeader.abyMagic, kJournalMagic, sizeof kJournalMagic);
   stHeader.dwOldFileLength = dwOldFileLength;
@@ -128,6 +255,15 @@ bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwNe
     ++stHeader.dwEntryCount;
     stHeader.qwJournalLength += sizeof(JOURNAL_ENTRY) + lpPieces[i].cbBytes;
   }
+  // A journal the reader would take for torn could never take the change back.
+  if (stHeader.qwJournalLength > kMaxJournalLength) {
+    NoteStoreFailure(StoreFailure::TooLarge);
+    return false;
+  }
+  SeamFile stFile;
+  stFile.h = CreateJournalFile(lpszJournalPath);
+  if (stFile.h == INVALID_HANDLE_VALUE) return false;
+
   // The entries first, behind room for the header; the header, which makes the journal
   // whole, once their checksum is known. A journal cut short anywhere is never whole.
   bool bWritten = SetFilePointer(stFile.h, static_cast<LONG>(kJournalHeaderSize), nullptr, FILE_BEGIN) ==
@@ -138,7 +274,7 @@ bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwNe
   for (std::size_t i = 0; bWritten && i < cPieces; ++i) {
     if (lpPieces[i].cbBytes == 0) continue;
     const JOURNAL_ENTRY stEntry{lpPieces[i].dwOffset, lpPieces[i].cbBytes};
-    arrPieceAt[i] = dwAt + static_cast<DWORD>(sizeof stEntry);
+    if (i < sizeof arrPieceAt / sizeof arrPieceAt[0]) arrPieceAt[i] = dwAt + static_cast<DWORD>(sizeof stEntry);
     dwAt += static_cast<DWORD>(sizeof stEntry) + lpPieces[i].cbBytes;
     bWritten = stWriter.Put(&stEntry, sizeof stEntry) && stWriter.Put(lpPieces[i].lpBytes, lpPieces[i].cbBytes);
   }
@@ -146,54 +282,62 @@ bool WriteJournal(const char* lpszJournalPath, DWORD dwOldFileLength, DWORD dwNe
   if (bWritten) {
     stHeader.qwBodyChecksum = stWriter.Checksum();
     SealJournalHeader(&stHeader);
-    bWritten = WriteFileAt(stFile.h, 0, &stHeader, sizeof stHeader) &&
-               g_stRecordStoreCalls.pfnFlushFileBuffers(stFile.h);
+    bWritten = WriteFileAt(stFile.h, 0, &stHeader, sizeof stHeader) && FlushStoreFile(stFile.h);
   }
-  if (bWritten && lpOpen) {
+  if (bWritten) {
     lpOpen->Close();
     lpOpen->m_hFile = stFile.h;
+    lpOpen->m_stHeader = stHeader;
     stFile.h = INVALID_HANDLE_VALUE;
     std::memcpy(lpOpen->m_arrPieceAt, arrPieceAt, sizeof arrPieceAt);
     return true;
   }
-  if (stFile.Close() && bWritten) return true;
+  stFile.Close();
   g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath);
   return false;
 }
 
 bool RemoveJournal(const char* lpszJournalPath) {
-  // Another program that has just opened it without delete sharing (a virus scanner, a
-  // backup) holds it for a moment: a few tries.
-  for (int iTry = 0;; ++iTry) {
-    if (g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath)) return true;
-    const DWORD dwError = GetLastError();
-    if (dwError == ERROR_FILE_NOT_FOUND) return true;
-    if (iTry >= 20 || (dwError != ERROR_SHARING_VIOLATION && dwError != ERROR_ACCESS_DENIED)) break;
-    Sleep(5);
-  }
-  // Not deletable now: spoilt, it can never be written back over a later state.
+  // Spoilt first: should the delete not reach the disk before a power cut, the journal that
+  // comes back is never written back over a later state.
   SeamFile stFile;
-  stFile.h = g_stRecordStoreCalls.pfnCreateFileA(lpszJournalPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (stFile.h == INVALID_HANDLE_VALUE) return false;
-  const std::uint8_t abyZero[kJournalHeaderSize] = {};
-  return WriteFileAt(stFile.h, 0, abyZero, sizeof abyZero) && g_stRecordStoreCalls.pfnFlushFileBuffers(stFile.h);
+  BusyWait stWait;
+  for (;;) {
+    stFile.h = g_stRecordStoreCalls.pfnCreateFileA(lpszJournalPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (stFile.h != INVALID_HANDLE_VALUE) break;
+    const DWORD dwError = GetLastError();
+    if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) return true;
+    if (!stWait.Again(dwError, lpszJournalPath)) {
+      NoteStoreError(dwError, lpszJournalPath);
+      break;
+    }
+  }
+  const bool bSpoilt = stFile.h != INVALID_HANDLE_VALUE && SpoilJournal(stFile.h);
+  stFile.Close();
+  // Held without write sharing but with delete sharing: gone is as good as spoilt.
+  return DeleteJournal(lpszJournalPath) || bSpoilt;
 }
 
 JournalRecovery RecoverFromJournal(HANDLE hDataFile, const char* lpszJournalPath) {
   SeamFile stFile;
-  stFile.h = g_stRecordStoreCalls.pfnCreateFileA(lpszJournalPath, GENERIC_READ,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (stFile.h == INVALID_HANDLE_VALUE) {
+  BusyWait stWait;
+  for (;;) {
+    stFile.h = g_stRecordStoreCalls.pfnCreateFileA(lpszJournalPath, GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (stFile.h != INVALID_HANDLE_VALUE) break;
     const DWORD dwError = GetLastError();
-    return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND ? JournalRecovery::None
-                                                                                : JournalRecovery::Failed;
+    if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) return JournalRecovery::None;
+    if (!stWait.Again(dwError, lpszJournalPath)) {
+      NoteStoreError(dwError, lpszJournalPath);
+      return JournalRecovery::Failed;
+    }
   }
   LARGE_INTEGER liSize{};
   if (!GetFileSizeEx(stFile.h, &liSize) || liSize.QuadPart < 0) return JournalRecovery::Failed;
-  // No journal of a data file (at most 4 GB) is larger than this; a larger one is no journal.
-  bool bWhole = liSize.QuadPart <= 0x7FFFFFFF;
+  // No journal the store writes is larger than this; a larger one is no journal.
+  bool bWhole = static_cast<std::uint64_t>(liSize.QuadPart) <= kMaxJournalLength;
   const auto cbJournal = static_cast<DWORD>(bWhole ? liSize.QuadPart : 0);
   HeapBlock stBytes;
   if (bWhole && cbJournal != 0) {
@@ -208,7 +352,8 @@ JournalRecovery RecoverFromJournal(HANDLE hDataFile, const char* lpszJournalPath
   stFile.Close();
   if (!bWhole) {
     // Torn while it was written: its change never began. Gone, so that no reader waits on it.
-    return g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath) ? JournalRecovery::Ignored : JournalRecovery::Failed;
+    DeleteJournal(lpszJournalPath);
+    return JournalRecovery::Ignored;
   }
 
   // The old length first (the change may have cut the file or grown it), then the old bytes.
@@ -218,20 +363,26 @@ JournalRecovery RecoverFromJournal(HANDLE hDataFile, const char* lpszJournalPath
   const DWORD dwHigh = stHeader.dwOldFileLength ^ stHeader.dwNewFileLength ^ dwLow;
   if (liLength.QuadPart < dwLow || liLength.QuadPart > dwHigh) {
     // Not a length this change ever gave the file: the file was replaced after it, and the
-    // journal belongs to another file.
-    return g_stRecordStoreCalls.pfnDeleteFileA(lpszJournalPath) ? JournalRecovery::Ignored : JournalRecovery::Failed;
+    // journal belongs to another file. Spoilt, it can never be written back should a later
+    // length fall inside its range.
+    RemoveJournal(lpszJournalPath);
+    return JournalRecovery::Ignored;
   }
   if (liLength.QuadPart != stHeader.dwOldFileLength) {
     LARGE_INTEGER liOld{};
     liOld.QuadPart = stHeader.dwOldFileLength;
-    if (!SetFilePointerEx(hDataFile, liOld, nullptr, FILE_BEGIN) || !g_stRecordStoreCalls.pfnSetEndOfFile(hDataFile))
+    if (!SetFilePointerEx(hDataFile, liOld, nullptr, FILE_BEGIN) || !g_stRecordStoreCalls.pfnSetEndOfFile(hDataFile)) {
+      NoteStoreError(GetLastError());
       return JournalRecovery::Failed;
+    }
   }
   const bool bWritten = ForEachJournalEntry(stBytes.lp, cbJournal, [hDataFile](const JournalEntryView& entry) {
     return WriteFileAt(hDataFile, entry.dwOffset, entry.lpBytes, entry.dwLength);
   });
-  if (!bWritten || !g_stRecordStoreCalls.pfnFlushFileBuffers(hDataFile)) return JournalRecovery::Failed;
-  return RemoveJournal(lpszJournalPath) ? JournalRecovery::RolledBack : JournalRecovery::Failed;
+  if (!bWritten || !FlushStoreFile(hDataFile)) return JournalRecovery::Failed;
+  // A journal that stays now holds the file as it is: written back again, it changes nothing.
+  RemoveJournal(lpszJournalPath);
+  return JournalRecovery::RolledBack;
 }
 
 bool KeepDamagedCopy(const char* lpszDataFilePath, const void* lpBytes, DWORD cb, char* lpszCopyPath,
@@ -246,11 +397,10 @@ bool KeepDamagedCopy(const char* lpszDataFilePath, const void* lpBytes, DWORD cb
     if (stFile.h == INVALID_HANDLE_VALUE) {
       const DWORD dwError = GetLastError();
       if (dwError == ERROR_FILE_EXISTS || dwError == ERROR_ALREADY_EXISTS) continue;
+      NoteStoreError(dwError, lpszCopyPath);
       return false;
     }
-    DWORD cbWritten = 0;
-    const bool bWritten = g_stRecordStoreCalls.pfnWriteFile(stFile.h, lpBytes, cb, &cbWritten, nullptr) &&
-                          cbWritten == cb && g_stRecordStoreCalls.pfnFlushFileBuffers(stFile.h);
+    const bool bWritten = WriteFileAt(stFile.h, 0, lpBytes, cb) && FlushStoreFile(stFile.h);
     if (stFile.Close() && bWritten) return true;
     g_stRecordStoreCalls.pfnDeleteFileA(lpszCopyPath);
     return false;

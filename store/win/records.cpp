@@ -24,6 +24,7 @@
 #include "store/journal.h"
 #include "store/textutil.h"
 #include "store/win/record_journal.h"
+#include "store/win/records_internal.h"
 #include "store/win/records_seam.h"
 
 HANDLE g_hDataFile = nullptr;
@@ -32,16 +33,16 @@ std::uint8_t* g_lpDataFile = nullptr;
 
 RecordStoreCalls DefaultRecordStoreCalls() noexcept {
   return RecordStoreCalls{&::SetEndOfFile, &::CreateFileMappingA, &::MapViewOfFile, &::MessageBoxA, &::CreateFileA,
-                          &::WriteFile,    &::FlushFileBuffers,   &::CloseHandle,   &::DeleteFileA};
+                          &::WriteFile,    &::FlushFileBuffers,   &::CloseHandle,   &::DeleteFileA,     &::Sleep};
 }
 
 RecordStoreCalls g_stRecordStoreCalls = DefaultRecordStoreCalls();
 
-namespace {
+namespace records_internal {
 
-DWORD gs_dwViewSize = 0;     // bytes mapped at g_lpDataFile
-DWORD gs_dwRecordsEnd = 0;   // end of the last record that lies wholly inside the view
-DWORD gs_dwRecordCount = 0;  // number of those records
+DWORD gs_dwViewSize = 0;
+DWORD gs_dwRecordsEnd = 0;
+DWORD gs_dwRecordCount = 0;
 char gs_szDataFilePath[MAX_PATH] = {};
 char gs_szJournalPath[MAX_PATH] = {};
 bool gs_bDamagedCopyKept = false;  // once per run: the first change of a damaged file
@@ -49,8 +50,6 @@ bool gs_bDamagedCopyKept = false;  // once per run: the first change of a damage
 // made through it needs no walk to check its address. Forgotten whenever the view goes.
 const std::uint8_t* gs_lpKnownRecord = nullptr;
 
-constexpr DWORD kHeader = static_cast<DWORD>(kHeaderSize);
-constexpr DWORD kFixed = static_cast<DWORD>(kRecordFixedSize);
 constexpr DWORD kShortTail = 64 * 1024;  // moved through a heap copy; longer tails in chunks
 constexpr DWORD kMoveChunk = 1024 * 1024;
 
@@ -59,21 +58,29 @@ void ShowStoreMessage(const char* lpszText, const char* lpszCaption, UINT uFlags
 }
 
 // Told while the main window is up: task-modal, so that the user answers it before going on.
+// The message names the first cause noted for the change.
 void ReportChangeFailure() {
-  const char* lpszText = g_lpDataFile ? kDataFileChangeFailedText : kDataFileLostText;
-  ShowStoreMessage(lpszText, kDataFileChangeFailedCaption, MB_ICONSTOP | MB_TASKMODAL);
+  if (!g_lpDataFile) {
+    ShowStoreMessage(kDataFileLostText, kDataFileChangeFailedCaption, MB_ICONSTOP | MB_TASKMODAL);
+    return;
+  }
+  const char* lpszPath = "";
+  char szText[MAX_PATH + 512];
+  switch (GetStoreFailure(&lpszPath)) {
+    case StoreFailure::DiskFull: SafeCopy(szText, kDataFileDiskFullText); break;
+    case StoreFailure::NoMemory: SafeCopy(szText, kDataFileNoMemoryText); break;
+    case StoreFailure::TooLarge: SafeCopy(szText, kDataFileTooLargeText); break;
+    case StoreFailure::Busy:
+      SafeFormat(szText, sizeof szText, kDataFileBusyFormat, lpszPath[0] ? lpszPath : gs_szDataFilePath);
+      break;
+    case StoreFailure::ReadOnly:
+      SafeFormat(szText, sizeof szText, kDataFileReadOnlyFormat, lpszPath);
+      break;
+    case StoreFailure::Unknown: SafeCopy(szText, kDataFileChangeFailedText); break;
+  }
+  ShowStoreMessage(szText, kDataFileChangeFailedCaption, MB_ICONSTOP | MB_TASKMODAL);
 }
 
-DWORD ReadDword(const std::uint8_t* lpAt) {
-  DWORD dw;
-  std::memcpy(&dw, lpAt, sizeof(dw));
-  return dw;
-}
-
-constexpr DWORD kCountOffset = static_cast<DWORD>(offsetof(DATAFILE_HEADER, dwNumberOfRecords));
-constexpr DWORD kFileSizeOffset = static_cast<DWORD>(offsetof(DATAFILE_HEADER, dwFileSize));
-constexpr DWORD kActionSizeOffset = static_cast<DWORD>(offsetof(HOTKEY_RECORD, dwActionDataSize));
-static_assert(kFileSizeOffset == kCountOffset + 4, "count and size are written together");
 
 void ScanRecords() {
   RecordWalker walker(g_lpDataFile, gs_dwViewSize);
@@ -105,7 +112,9 @@ bool GetFileLength(DWORD* lpdwLength) {
 bool SetFileLength(DWORD dwLength) {
   LARGE_INTEGER li;
   li.QuadPart = dwLength;
-  return SetFilePointerEx(g_hDataFile, li, nullptr, FILE_BEGIN) && g_stRecordStoreCalls.pfnSetEndOfFile(g_hDataFile);
+  if (SetFilePointerEx(g_hDataFile, li, nullptr, FILE_BEGIN) && g_stRecordStoreCalls.pfnSetEndOfFile(g_hDataFile)) return true;
+  NoteStoreError(GetLastError());
+  return false;
 }
 
 // Maps the whole file. The records' end and count are left to the caller.
@@ -113,9 +122,13 @@ bool MapFile() {
   DWORD dwFileLength = 0;
   if (!GetFileLength(&dwFileLength) || dwFileLength == 0) return false;
   HANDLE hMapping = g_stRecordStoreCalls.pfnCreateFileMappingA(g_hDataFile, nullptr, PAGE_READWRITE, 0, 0, nullptr);
-  if (!hMapping) return false;
+  if (!hMapping) {
+    NoteStoreError(GetLastError());
+    return false;
+  }
   void* lpView = g_stRecordStoreCalls.pfnMapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, 0);
   if (!lpView) {
+    NoteStoreFailure(StoreFailure::NoMemory);
     CloseHandle(hMapping);
     return false;
   }
@@ -154,28 +167,6 @@ bool FindRecordOffset(const HOTKEY_RECORD* lpRecord, DWORD* lpdwOffset) {
   return false;
 }
 
-// One change of the file's length: dwRemoved bytes at dwOffset give way to dwInserted new
-// bytes (lpFirst, then lpSecond), everything behind moves, and the header follows.
-struct Splice {
-  DWORD dwOffset = 0;
-  DWORD dwRemoved = 0;
-  DWORD dwInserted = 0;
-  const void* lpFirst = nullptr;
-  DWORD cbFirst = 0;
-  const void* lpSecond = nullptr;
-  DWORD cbSecond = 0;
-  int iCountChange = 0;
-  DWORD dwSizeFieldOffset = 0;  // a dwActionDataSize to set to cbFirst, 0 for none
-  DWORD dwRecordOffset = 0;     // the record the change is made in (or appended at)
-};
-
-struct HeapCopy {
-  void* lp = nullptr;
-  ~HeapCopy() {
-    if (lp) HeapFree(GetProcessHeap(), 0, lp);
-  }
-};
-
 bool IsInsideView(const void* lp, DWORD cb) {
   const auto* lpAt = static_cast<const std::uint8_t*>(lp);
   return cb && lpAt < g_lpDataFile + gs_dwViewSize && lpAt + cb > g_lpDataFile;
@@ -204,7 +195,10 @@ bool MoveThroughFile(DWORD dwFrom, DWORD dwTo, DWORD cb) {
 // store keeps working in the old view.
 bool MakeRoom(DWORD dwLength) {
   HANDLE hMapping = g_stRecordStoreCalls.pfnCreateFileMappingA(g_hDataFile, nullptr, PAGE_READWRITE, 0, dwLength, nullptr);
-  if (!hMapping) return false;
+  if (!hMapping) {
+    NoteStoreError(GetLastError());
+    return false;
+  }
   CloseHandle(hMapping);
   return true;
 }
@@ -212,7 +206,8 @@ bool MakeRoom(DWORD dwLength) {
 // A change that failed after the data file was touched: the file is written back from the
 // journal and mapped again. When even that fails, the journal stays for the next start and
 // no view is left.
-void UndoChange() {
+void UndoChange(OpenJournal* lpJournal) {
+  lpJournal->Close();
   ReleaseView();
   if (RecoverFromJournal(g_hDataFile, gs_szJournalPath) == JournalRecovery::Failed) return;
   if (!MapWholeFile()) ReleaseView();
@@ -220,15 +215,16 @@ void UndoChange() {
 
 // The same for a change that kept the file's length: written back through the file while the
 // view stays where it is, so that the record addresses callers hold stay good.
-void UndoChangeInPlace() {
+void UndoChangeInPlace(OpenJournal* lpJournal) {
+  lpJournal->Close();
   if (RecoverFromJournal(g_hDataFile, gs_szJournalPath) == JournalRecovery::Failed) ReleaseView();
 }
 
-void UndoFailedChange(bool bInPlace) {
+void UndoFailedChange(OpenJournal* lpJournal, bool bInPlace) {
   if (bInPlace) {
-    UndoChangeInPlace();
+    UndoChangeInPlace(lpJournal);
   } else {
-    UndoChange();
+    UndoChange(lpJournal);
   }
   ReportChangeFailure();
 }
@@ -247,6 +243,7 @@ bool KeepDamagedFileOnce() {
 }
 
 bool ApplySplice(const Splice& stSplice) {
+  ResetStoreFailure();
   if (!g_lpDataFile) {
     ReportChangeFailure();
     return false;
@@ -271,7 +268,8 @@ bool ApplySplice(const Splice& stSplice) {
   const DWORD dwOldEnd = gs_dwRecordsEnd;
   const DWORD dwOldLength = gs_dwViewSize;
   const std::uint64_t qwNewEnd = std::uint64_t{dwOldEnd} - stSplice.dwRemoved + stSplice.dwInserted;
-  if (qwNewEnd > MAXDWORD) {
+  if (qwNewEnd > kMaxDataFileLength) {
+    NoteStoreFailure(StoreFailure::TooLarge);
     ReportChangeFailure();
     return false;
   }
@@ -296,7 +294,8 @@ bool ApplySplice(const Splice& stSplice) {
       {stSplice.dwOffset + stSplice.dwRemoved, g_lpDataFile + stSplice.dwOffset + stSplice.dwRemoved, bInPlace ? 0 : dwTail},
       {dwOldEnd, g_lpDataFile + dwOldEnd, bInPlace ? 0 : dwOldLength - dwOldEnd}};
   constexpr std::size_t kTailPiece = 3;
-  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwNewEnd, stSplice.dwRecordOffset, arrPieces, 5)) {
+  OpenJournal stJournal;
+  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwNewEnd, stSplice.dwRecordOffset, arrPieces, 5, &stJournal)) {
     ReportChangeFailure();
     return false;
   }
@@ -324,7 +323,8 @@ bool ApplySplice(const Splice& stSplice) {
     }
   }
   if (!stGathered.lp && !bLongTail) {
-    RemoveJournal(gs_szJournalPath);
+    stJournal.Discard(gs_szJournalPath);
+    NoteStoreFailure(StoreFailure::NoMemory);
     ReportChangeFailure();
     return false;
   }
@@ -333,9 +333,9 @@ bool ApplySplice(const Splice& stSplice) {
     DWORD dwNow = 0;
     // The file may have grown before the mapping failed: the journal gives the length back.
     if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
-      UndoFailedChange(false);
+      UndoFailedChange(&stJournal, false);
     } else {
-      RemoveJournal(gs_szJournalPath);
+      stJournal.Discard(gs_szJournalPath);
       ReportChangeFailure();
     }
     return false;
@@ -359,16 +359,16 @@ bool ApplySplice(const Splice& stSplice) {
              WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
              (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
   if (!bWritten) {
-    UndoFailedChange(bInPlace);
+    UndoFailedChange(&stJournal, bInPlace);
     return false;
   }
   if (!bInPlace && !MapFile()) {
     if (dwNewEnd > dwOldLength) {
       // The disk space is given back: the file is as it was, mapped again if it can be.
-      UndoChange();
-    } else if (g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) {
+      UndoChange(&stJournal);
+    } else if (FlushStoreFile(g_hDataFile)) {
       // The cut file holds the finished change; without a view the store takes no more.
-      RemoveJournal(gs_szJournalPath);
+      (void)stJournal.Commit(gs_szJournalPath);
     }
     ReportChangeFailure();
     return false;
@@ -377,15 +377,16 @@ bool ApplySplice(const Splice& stSplice) {
   gs_dwRecordCount = dwNewCount;
   // A journal that stays whole would take the change back at the next open: then it is not
   // made, and the user is told.
-  if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile) ||
-      !RemoveJournal(gs_szJournalPath)) {
-    UndoFailedChange(bInPlace);
+  if (gs_dwViewSize != dwNewEnd || !FlushStoreFile(g_hDataFile) || !stJournal.Commit(gs_szJournalPath)) {
+    UndoFailedChange(&stJournal, bInPlace);
     return false;
   }
   return true;
 }
 
-}  // namespace
+}  // namespace records_internal
+
+using namespace records_internal;
 
 int WriteRecordBytes(void* lpAt, const void* lpNew, DWORD cb) {
   auto* lpTarget = static_cast<std::uint8_t*>(lpAt);
@@ -393,15 +394,21 @@ int WriteRecordBytes(void* lpAt, const void* lpNew, DWORD cb) {
   const auto dwOffset = static_cast<DWORD>(lpTarget - g_lpDataFile);
   if (cb > gs_dwViewSize - dwOffset) return 0;
   if (std::memcmp(lpTarget, lpNew, cb) == 0) return 1;
-  const JournalPiece stPiece{dwOffset, lpTarget, cb};
-  if (!WriteJournal(gs_szJournalPath, gs_dwViewSize, gs_dwViewSize, dwOffset, &stPiece, 1)) {
+  ResetStoreFailure();
+  // A damaged file is copied before its first change of any kind, in place or not.
+  if (!KeepDamagedFileOnce()) {
     ReportChangeFailure();
     return 0;
   }
-  if (!WriteFileAt(g_hDataFile, dwOffset, lpNew, cb) || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile) ||
-      !RemoveJournal(gs_szJournalPath)) {
-    UndoChangeInPlace();
+  const JournalPiece stPiece{dwOffset, lpTarget, cb};
+  OpenJournal stJournal;
+  if (!WriteJournal(gs_szJournalPath, gs_dwViewSize, gs_dwViewSize, dwOffset, &stPiece, 1, &stJournal)) {
     ReportChangeFailure();
+    return 0;
+  }
+  if (!WriteFileAt(g_hDataFile, dwOffset, lpNew, cb) || !FlushStoreFile(g_hDataFile) ||
+      !stJournal.Commit(gs_szJournalPath)) {
+    UndoFailedChange(&stJournal, true);
     return 0;
   }
   return 1;
@@ -412,7 +419,17 @@ int OpenDataFile(const char* lpszPath) {
   CloseDataFileAndMapping();
   HANDLE hFile = CreateFileA(lpszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (hFile == INVALID_HANDLE_VALUE) return 0;
+  if (hFile == INVALID_HANDLE_VALUE) {
+    // Held by another program (a settings program that has lost its window, a backup): a start
+    // that ended without a word would leave the user guessing.
+    const DWORD dwError = GetLastError();
+    if (dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION) {
+      char szText[MAX_PATH + 512];
+      SafeFormat(szText, sizeof szText, kDataFileInUseFormat, lpszPath);
+      ShowStoreMessage(szText, kDataFileInUseCaption, MB_ICONSTOP);
+    }
+    return 0;
+  }
   g_hDataFile = hFile;
   gs_bDamagedCopyKept = false;
 
@@ -431,14 +448,14 @@ int OpenDataFile(const char* lpszPath) {
   if (GetFileLength(&dwLength) && dwLength == 0) {
     // Even the first header goes through a journal: a file cut inside it would be refused.
     const DATAFILE_HEADER stHeader = MakeEmptyHeader();
-    if (WriteJournal(gs_szJournalPath, 0, kHeader, kHeader, nullptr, 0)) {
-      if (WriteFileAt(hFile, 0, &stHeader, kHeader) && g_stRecordStoreCalls.pfnFlushFileBuffers(hFile)) {
-        RemoveJournal(gs_szJournalPath);
+    OpenJournal stJournal;
+    if (WriteJournal(gs_szJournalPath, 0, kHeader, kHeader, nullptr, 0, &stJournal)) {
+      if (WriteFileAt(hFile, 0, &stHeader, kHeader) && FlushStoreFile(hFile) && stJournal.Commit(gs_szJournalPath)) {
         return 1;
       }
       // A header that did not fit on the disk is taken back: the file stays empty.
       SetFileLength(0);
-      RemoveJournal(gs_szJournalPath);
+      stJournal.Discard(gs_szJournalPath);
     }
   } else if (dwLength != 0) {
     std::uint8_t abyHeader[kHeaderSize];
@@ -573,6 +590,7 @@ int DeleteRecord(HOTKEY_RECORD* lpRecord) {
 }
 
 DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers) {
+  ResetStoreFailure();
   if (!g_lpDataFile) {
     ReportChangeFailure();
     return 0;
@@ -643,8 +661,7 @@ DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers) {
     return 0;
   }
   if (cRuns && !stJournal.Map()) {
-    stJournal.Close();
-    RemoveJournal(gs_szJournalPath);
+    stJournal.Discard(gs_szJournalPath);
     ReportChangeFailure();
     return 0;
   }
@@ -656,25 +673,24 @@ DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers) {
     bWritten = WriteFileAt(g_hDataFile, dwTo, lpOld + (lpRuns[i].dwFrom - dwFirst), lpRuns[i].cb);
     dwTo += lpRuns[i].cb;
   }
-  stJournal.Close();
+  stJournal.Unmap();
   const DWORD arrHeader[2] = {dwNewCount, dwNewEnd};
   bWritten = bWritten && WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
              (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
   if (!bWritten) {
-    UndoFailedChange(false);
+    UndoFailedChange(&stJournal, false);
     return 0;
   }
   if (!MapFile()) {
     // The cut file holds the finished change; without a view the store takes no more.
-    if (g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile)) RemoveJournal(gs_szJournalPath);
+    if (FlushStoreFile(g_hDataFile)) (void)stJournal.Commit(gs_szJournalPath);
     ReportChangeFailure();
     return 0;
   }
   gs_dwRecordsEnd = dwNewEnd;
   gs_dwRecordCount = dwNewCount;
-  if (gs_dwViewSize != dwNewEnd || !g_stRecordStoreCalls.pfnFlushFileBuffers(g_hDataFile) ||
-      !RemoveJournal(gs_szJournalPath)) {
-    UndoFailedChange(false);
+  if (gs_dwViewSize != dwNewEnd || !FlushStoreFile(g_hDataFile) || !stJournal.Commit(gs_szJournalPath)) {
+    UndoFailedChange(&stJournal, false);
     return 0;
   }
   return dwDeleted;

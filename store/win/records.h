@@ -8,15 +8,21 @@
 // store may have mapped the old file again to put it back). AddNewObjectToFile returns the
 // new record's address in the new view.
 //
-// Every change (append, resize, delete, and the field setters on a record of the view but
-// SetEnabledState, which stores one value) survives a crash at any instant: it goes through
-// a rollback journal beside the file (PATH.journal), so that the next OpenDataFile finds the
-// file either as it was before the change or as it is after it. The first change of a damaged
-// file that would drop bytes the walk cannot reach keeps a copy of the whole file first
-// (PATH.damaged) and tells the user once.
+// Every change (ApplyRecordEdits, append, resize, delete, and the field setters on a record of
+// the view but SetEnabledState, which stores one value) survives a crash or a power cut at any
+// instant: it goes through a rollback journal beside the file (PATH.journal), so that the next
+// OpenDataFile finds the file either as it was before the change or as it is after it. A
+// change counts as made once its journal has been spoilt on disk (its header overwritten and
+// flushed), so a journal that a power cut brings back never takes a confirmed change back.
+// The first change of a damaged file (one with bytes behind its last whole record) keeps a
+// copy of the whole file first (PATH.damaged) and tells the user once.
 //
-// When the file cannot be mapped again at all, the store tells the user and refuses every
-// further change; GetRecordByNumber then gives null and GetNumberOfRecords 0.
+// A change that fails leaves the file as it was and tells the user why (the disk is full,
+// another program is using the journal, the folder cannot be written to ...); the next change
+// is tried afresh. Another program that holds the journal for a moment is waited for (a few
+// seconds, with back-off). Only when the file cannot be mapped again at all, or a failed
+// change cannot be taken back, does the store refuse every further change; GetRecordByNumber
+// then gives null and GetNumberOfRecords 0.
 //
 // The field accessors take a record address and work the same on a record inside the
 // view and on a free-standing 560-byte fixed part in the process heap (the wizard's and
@@ -51,6 +57,21 @@ inline constexpr char kDataFileLostText[] =
     "Datafile can't be changed.\n\nThe file can't be mapped into memory again, so no "
     "further changes can be made. Close Tavrin and start it again.";
 inline constexpr char kDataFileChangeFailedCaption[] = "Datafile can't be changed";
+// The same failure with its cause known.
+inline constexpr char kDataFileDiskFullText[] =
+    "Datafile can't be changed.\n\nThe disk is full. Your last change was not saved.";
+inline constexpr char kDataFileNoMemoryText[] =
+    "Datafile can't be changed.\n\nThe file can't be mapped into memory again. Your last change was not saved.";
+inline constexpr char kDataFileTooLargeText[] =
+    "Datafile can't be changed.\n\nThe file would grow too large to be saved safely. Your last change was not "
+    "saved.";
+// The file that another program holds (the journal beside the data file, as a rule).
+inline constexpr char kDataFileBusyFormat[] =
+    "Datafile can't be changed.\n\nAnother program is using %s. Your last change was not saved; try it again in "
+    "a moment.";
+// The folder that cannot be written to.
+inline constexpr char kDataFileReadOnlyFormat[] =
+    "Datafile can't be changed.\n\nThe folder %s can't be written to. Your last change was not saved.";
 inline constexpr char kDataFileNotRolledBackText[] =
     "Datafile can't be repaired.\n\nTavrin was ended in the middle of a change, and the change "
     "can't be taken back now (the disk may be full, or the file or its journal can't be written). "
@@ -62,10 +83,17 @@ inline constexpr char kDataFileDamagedFormat[] =
     "kept as\n\n%s";
 inline constexpr char kDataFileDamagedCaption[] = "Datafile is damaged";
 
+// The data file held by another program at start (the data file's full path).
+inline constexpr char kDataFileInUseFormat[] =
+    "Tavrin can't open the shortcut file\n\n%s\n\nbecause another program is using it. Close that program (or "
+    "end a Tavrin that is still running) and start Tavrin again.";
+inline constexpr char kDataFileInUseCaption[] = "Tavrin";
+
 // Opens the file at lpszPath (creating it when missing) and checks its header: an empty
 // file gets a fresh 256-byte header; a file shorter than 256 bytes or without the
-// signature is refused with kDataFileRefusedText and left untouched. 0 without a message
-// when the file cannot be opened (no right to create it, or another writer holds it).
+// signature is refused with kDataFileRefusedText and left untouched. 0 when the file cannot
+// be opened: with kDataFileInUseFormat when another program holds it, without a message when
+// there is no right to create it.
 [[nodiscard]] int OpenDataFile(const char* lpszPath);
 
 // Sets the file's length to dwSize when dwSize is not 0 (growing or cutting it), then maps
@@ -84,6 +112,9 @@ int FlushDataFile();
 // Number of records in the file. A damaged file counts only the records that lie wholly
 // inside it (the walk the executor makes over the same bytes).
 [[nodiscard]] DWORD GetNumberOfRecords();
+
+// The longest data file the store writes: the executor reads files up to this length.
+inline constexpr DWORD kMaxDataFileLength = 0x7FFFFFFF;
 
 // Length in bytes of the header and all records (the file's length on disk).
 [[nodiscard]] DWORD GetDataFileSize();
@@ -128,6 +159,51 @@ int FlushDataFile();
 // none was, or when the change failed (the file is then as it was and the user has been told).
 [[nodiscard]] DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers);
 
+// ---- one change of several records --------------------------------------------------------
+//
+// One user action is one change of the file. ApplyRecordEdits makes a whole set of record
+// edits as one crash-safe change (one journal, one write, one flush): afterwards, after a
+// crash, and when it fails, the file holds all of them or none. Use it for everything a user
+// does at once: the property sheet's OK (a record replaced whole), an import (records appended
+// and replaced), taking a change back (records put back at their old places).
+//
+//   RECORD_EDIT arrEdits[] = {ReplaceRecordEdit(3, &stFixed, lpData), AppendRecordEdit(&stNew, lpNewData)};
+//   if (!ApplyRecordEdits(arrEdits, 2)) ...  // the user has been told; the file is as it was
+//
+// Numbers are record numbers as they are before the call. A record may be replaced or
+// deleted once. An insert at number n goes before the record that is number n now (n equal
+// to the record count appends); several inserts at one number go in in the order given. The
+// records that stay keep their order; all are numbered afresh from 0 afterwards. The new
+// bytes may be anywhere, also in the view (a record copied from another one). A fixed part's
+// dwActionDataSize says how many bytes of its action data follow.
+enum RECORD_EDIT_KIND : DWORD {
+  kRecordReplace = 1,  // record dwNumber becomes lpFixedPart and lpActionData
+  kRecordInsert = 2,   // lpFixedPart and lpActionData go in before record dwNumber
+  kRecordDelete = 3,   // record dwNumber goes
+};
+struct RECORD_EDIT {
+  DWORD dwKind;                      // a RECORD_EDIT_KIND
+  DWORD dwNumber;
+  const HOTKEY_RECORD* lpFixedPart;  // 560 bytes (replace, insert)
+  const void* lpActionData;          // lpFixedPart->dwActionDataSize bytes; may be null when that is 0
+};
+
+// 1 when every edit is made. 0 when the change failed (the file is as it was and the user has
+// been told), and, without a message, for edits that do not fit the file (a number past the
+// last record, a record edited twice, a missing fixed part). No edits: 1, nothing written.
+// Every record address a caller holds is stale afterwards.
+[[nodiscard]] int ApplyRecordEdits(const RECORD_EDIT* lpEdits, DWORD cEdits);
+
+inline RECORD_EDIT ReplaceRecordEdit(DWORD dwNumber, const HOTKEY_RECORD* lpFixedPart, const void* lpActionData) {
+  return RECORD_EDIT{kRecordReplace, dwNumber, lpFixedPart, lpActionData};
+}
+inline RECORD_EDIT InsertRecordEdit(DWORD dwNumber, const HOTKEY_RECORD* lpFixedPart, const void* lpActionData) {
+  return RECORD_EDIT{kRecordInsert, dwNumber, lpFixedPart, lpActionData};
+}
+// Inserted behind the last record (the count is taken now).
+inline RECORD_EDIT AppendRecordEdit(const HOTKEY_RECORD* lpFixedPart, const void* lpActionData);
+inline RECORD_EDIT DeleteRecordEdit(DWORD dwNumber) { return RECORD_EDIT{kRecordDelete, dwNumber, nullptr, nullptr}; }
+
 // Copies the name; 0 when the record or buffer is null or the name (with its terminating
 // zero) does not fit in cbBuffer bytes: nothing is copied then.
 [[nodiscard]] int GetDescription(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t cbBuffer);
@@ -154,3 +230,7 @@ int SetHotKeyIcon(HOTKEY_RECORD* lpRecord, const char* lpszIconFile, int iIconIn
 int GetHotKeys(const HOTKEY_RECORD* lpRecord, UINT* lpuModifiers, UINT* lpuVirtualKey);
 // Stores uModifiers and uVirtualKey; 0 for a null record.
 int SetHotKeys(HOTKEY_RECORD* lpRecord, UINT uModifiers, UINT uVirtualKey);
+
+inline RECORD_EDIT AppendRecordEdit(const HOTKEY_RECORD* lpFixedPart, const void* lpActionData) {
+  return RECORD_EDIT{kRecordInsert, GetNumberOfRecords(), lpFixedPart, lpActionData};
+}

@@ -1,8 +1,8 @@
 // The system calls the record store makes when it resizes and maps the file, writes and
 // flushes it, keeps its journal and copies a damaged file, and the message box it shows,
 // gathered so that a test build can make them fail (a full disk, no address space for a new
-// view), watch their order, and record the messages instead of blocking on them. The
-// program itself never changes this table.
+// view, another program holding the journal), watch their order, and record the messages
+// instead of blocking on them. The program itself never changes this table.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +19,8 @@ struct RecordStoreCalls {
   decltype(&::FlushFileBuffers) pfnFlushFileBuffers;
   decltype(&::CloseHandle) pfnCloseHandle;
   decltype(&::DeleteFileA) pfnDeleteFileA;
+  // The waits between tries while another program holds the journal (null: the system's).
+  decltype(&::Sleep) pfnSleep;
 };
 
 extern RecordStoreCalls g_stRecordStoreCalls;

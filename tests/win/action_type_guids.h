@@ -23,7 +23,7 @@ inline constexpr char kWindowsShellGroup[] = "{C6DBC219-E6C6-4BBC-890E-50878E39E
 inline constexpr char kSystemGroup[] = "{CA85D082-8E37-43A1-9444-A777E1D02C70}";
 
 // In catalogue order: the executors table and the settings program's registry share it.
-inline constexpr ExpectedActionType kExpectedActionTypes[25] = {
+inline constexpr ExpectedActionType kExpectedActionTypes[27] = {
     {"SendEmail", "{ABED449A-5379-44A4-B579-B843E37FDAED}", kInternetGroup},
     {"OpenURL", "{6D091536-7592-48DC-80F1-76037C78A8EB}", kInternetGroup},
     {"WindowSizing", "{83920C20-937D-4815-B691-9141BB3B00FB}", kWindowControlGroup},
@@ -49,6 +49,8 @@ inline constexpr ExpectedActionType kExpectedActionTypes[25] = {
     {"MicOnOff", "{E4C50985-8CEE-4858-AC28-E2DD6D28BEBC}", kMultimediaGroup},
     {"Shutdown", "{11202A28-68FF-4E99-97FE-C8A097CFB121}", kSystemGroup},
     {"ControlPanel", "{1651CF5F-E4C8-4C4F-9DEE-04D15FBA3253}", kSystemGroup},
+    {"MoveWindowToMonitor", "{1F6FDF31-4BE0-4525-826C-4363F274CAD5}", kWindowControlGroup},
+    {"MediaKeys", "{EFC21849-D8F5-4BFD-8D03-CA5583919C61}", kMultimediaGroup},
 };
 
 // The 16 bytes of a braced GUID text in the Windows in-memory layout: the first three

@@ -1,7 +1,6 @@
 // The command line of tavrtool: check, dump, build.
 #include <cstring>
 
-#include "store/journal.h"
 #include "tools/tavrtool/tavrtool.h"
 
 namespace {
@@ -67,47 +66,16 @@ std::string Records(std::uint32_t count) {
   return std::to_string(count) + (count == 1 ? " record" : " records");
 }
 
-bool IsJournal(const std::vector<std::uint8_t>& bytes) {
-  return bytes.size() >= sizeof kJournalMagic && std::memcmp(bytes.data(), kJournalMagic, sizeof kJournalMagic) == 0;
-}
-
-// The settings program's rollback journal beside a data file, when there is one: a change of
-// the file was cut short. "" when there is none. The settings program names it FILE.journal,
-// or, for a path too long for that in its path buffer, FILE with its last character replaced
-// by '~'; which one it chose depends on the path as Windows spells it, so both are looked at
-// (the second only when it holds a journal: "name.tv~" may be anything else).
-std::string JournalBeside(const char* path) {
-  char journal[4096];
-  if (!MakeJournalPath(path, journal, sizeof journal)) return {};
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!ReadWholeFile(journal, &bytes, &error)) {
-    const std::size_t length = std::strlen(path);
-    if (length >= sizeof journal) return {};
-    std::memcpy(journal, path, length + 1);
-    journal[length - 1] = '~';
-    if (std::strcmp(journal, path) == 0 || !ReadWholeFile(journal, &bytes, &error) || !IsJournal(bytes)) return {};
-  }
-  if (IsJournalWhole(bytes.data(), bytes.size(), nullptr)) {
-    return std::string("journal: ") + journal +
-           " lies beside the file: a change of it was cut short, and the file may be torn; Tavrin writes the "
-           "journal back (the file as it was before that change) when it next opens the file";
-  }
-  return std::string("journal: ") + journal +
-         " lies beside the file, torn before its change began (the file was not touched); Tavrin removes it when "
-         "it next opens the file";
-}
-
 int Check(const char* path, std::FILE* out, std::FILE* err) {
   std::vector<std::uint8_t> data;
   if (!Read(path, &data, err)) return kExitUsage;
   CheckResult result = CheckDataFile(data.data(), data.size());
-  if (IsJournal(data)) {
+  if (IsJournalFile(data)) {
     result.bEmpty = false;
     result.problems = {"this is a rollback journal of the settings program, not a data file; check the data file "
                        "beside it"};
   }
-  const std::string journal = JournalBeside(path);
+  const std::string journal = DescribeJournalBeside(path);
   if (!journal.empty()) {
     result.bEmpty = false;
     result.problems.insert(result.problems.begin(), journal);
@@ -137,7 +105,7 @@ int Dump(const char* path, std::FILE* out, std::FILE* err) {
   }
   std::fwrite(json.data(), 1, json.size(), out);
   const CheckResult check = CheckDataFile(data.data(), data.size());
-  const std::string journal = JournalBeside(path);
+  const std::string journal = DescribeJournalBeside(path);
   if (!journal.empty()) std::fprintf(err, "tavrtool: warning: %s: %s\n", path, journal.c_str());
   if (!check.problems.empty()) {
     std::fprintf(err, "tavrtool: warning: %s is not valid (see tavrtool check); dumped the records the programs read\n",
@@ -151,11 +119,11 @@ int Build(const char* jsonPath, const char* outPath, std::FILE* out, std::FILE* 
   // and its data file not replaced while it is there.
   std::vector<std::uint8_t> existing;
   std::string readError;
-  if (ReadWholeFile(outPath, &existing, &readError) && IsJournal(existing)) {
+  if (ReadWholeFile(outPath, &existing, &readError) && IsJournalFile(existing)) {
     std::fprintf(err, "tavrtool: %s is a rollback journal of the settings program: not written over\n", outPath);
     return kExitUsage;
   }
-  if (!JournalBeside(outPath).empty()) {
+  if (!DescribeJournalBeside(outPath).empty()) {
     std::fprintf(err,
                  "tavrtool: %s has a rollback journal beside it (a change was cut short): open it with Tavrin "
                  "first, which takes the change back; %s was not written\n",

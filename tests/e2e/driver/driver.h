@@ -46,6 +46,29 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Names of the files (not folders) of a folder, sorted.
 std::vector<std::string> ListFiles(const std::string& folder);
 
+// The prefix's system folder (C:\windows\system32\), with its trailing backslash.
+std::string SystemFolder();
+
+// A stand-in for a system library, put where the programs look for it: the prefix's system
+// folder (the programs load system libraries from there only). Wine still loads its own
+// built-in unless the program's AppDefaults DllOverrides key asks for the native one. The
+// file it replaces comes back when the object goes (end the programs that loaded it first).
+class SystemStandIn {
+ public:
+  SystemStandIn() = default;
+  ~SystemStandIn();
+  SystemStandIn(const SystemStandIn&) = delete;
+  SystemStandIn& operator=(const SystemStandIn&) = delete;
+  // Copies `standInPath` to the system folder as `libraryName` (e.g. "mapi32.dll").
+  bool Install(const std::string& standInPath, const std::string& libraryName);
+  void Restore();
+
+ private:
+  std::string m_path;
+  std::string m_original;
+  bool m_bHadOriginal = false;
+};
+
 // ---- Processes ---------------------------------------------------------------------
 
 // A started program. Ended by its own handle when the object goes, if still running:

@@ -161,4 +161,32 @@ std::vector<std::string> ListFiles(const std::string& folder) {
   return names;
 }
 
+std::string SystemFolder() {
+  char szFolder[MAX_PATH];
+  const UINT n = GetSystemDirectoryA(szFolder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return WithBackslash(std::string(szFolder, n));
+}
+
+SystemStandIn::~SystemStandIn() { Restore(); }
+
+bool SystemStandIn::Install(const std::string& standInPath, const std::string& libraryName) {
+  Restore();
+  const std::string folder = SystemFolder();
+  if (folder.empty()) return false;
+  m_path = folder + libraryName;
+  m_bHadOriginal = ReadFileBytes(m_path, &m_original);
+  if (CopyFileA(standInPath.c_str(), m_path.c_str(), FALSE)) return true;
+  m_path.clear();
+  return false;
+}
+
+void SystemStandIn::Restore() {
+  if (m_path.empty()) return;
+  // The program that loaded the stand-in may still be letting go of it.
+  WaitUntil([&] { return m_bHadOriginal ? WriteFileBytes(m_path, m_original) : DeleteFileA(m_path.c_str()) != 0; });
+  m_path.clear();
+  m_original.clear();
+}
+
 }  // namespace e2e

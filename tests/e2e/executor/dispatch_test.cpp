@@ -145,14 +145,14 @@ class DispatchTest : public ::testing::Test {
   }
 };
 
-TEST(ExecutorsTable, HoldsTheTwentyFiveTypesInRegistryOrder) {
+TEST(ExecutorsTable, HoldsTheTwentySevenTypesInRegistryOrder) {
   // The text form reads into the layout of the data file.
   const Guid signature = ExpectedGuid("{F0163258-DDAE-4800-A729-A5FDF8FE2993}");
   const std::uint8_t signatureBytes[16] = {0x58, 0x32, 0x16, 0xF0, 0xAE, 0xDD, 0x00, 0x48,
                                            0xA7, 0x29, 0xA5, 0xFD, 0xF8, 0xFE, 0x29, 0x93};
   ASSERT_EQ(std::memcmp(&signature, signatureBytes, 16), 0);
-  EXPECT_EQ(GetNumberOfExecutors(), 25u);
-  for (UINT i = 0; i < 25; ++i) {
+  EXPECT_EQ(GetNumberOfExecutors(), 27u);
+  for (UINT i = 0; i < 27; ++i) {
     EXECUTOR_ENTRY entry{};
     ASSERT_EQ(GetExecutorData(&entry, i), 1) << i;
     EXPECT_TRUE(GuidEqual(entry.guidActionType, ExpectedGuid(kExpectedActionTypes[i].guid))) << kExpectedActionTypes[i].name;
@@ -160,7 +160,7 @@ TEST(ExecutorsTable, HoldsTheTwentyFiveTypesInRegistryOrder) {
   }
   EXECUTOR_ENTRY untouched{};
   untouched.pfnExecute = Recording_Execute;
-  EXPECT_EQ(GetExecutorData(&untouched, 25), 0);
+  EXPECT_EQ(GetExecutorData(&untouched, 27), 0);
   EXPECT_EQ(untouched.pfnExecute, Recording_Execute);
 }
 
@@ -169,8 +169,8 @@ TEST(ExecutorsTable, FindsEveryTypeAndNothingElse) {
   if (g_pExecutorsTable == nullptr) {
     ASSERT_EQ(InitExecutorsTable(), 1);
   }
-  ASSERT_EQ(g_uNumberOfExecutors, 25u);
-  for (int i = 0; i < 25; ++i) EXPECT_EQ(FindExecutorIndex(ExpectedGuid(kExpectedActionTypes[i].guid)), i);
+  ASSERT_EQ(g_uNumberOfExecutors, 27u);
+  for (int i = 0; i < 27; ++i) EXPECT_EQ(FindExecutorIndex(ExpectedGuid(kExpectedActionTypes[i].guid)), i);
   Guid other = GUID_STARTPROGRAM;
   other.Data4[7] ^= 1;
   EXPECT_EQ(FindExecutorIndex(other), -1);
@@ -375,8 +375,8 @@ class RegistrationTest : public DispatchTest {
   }
 };
 
-// Volume, and a player's seeking, go on while the key is held; every other action runs once
-// per press however long the key is held.
+// Volume (the media keys' Volume Up and Down too), and a player's seeking, go on while the key
+// is held; every other action runs once per press however long the key is held.
 struct RepeatCase {
   const char* name;
   Guid type;
@@ -397,6 +397,11 @@ const RepeatCase kRepeatCases[] = {
     {"Start Program", GUID_STARTPROGRAM, 4, false},
     {"Shutdown", GUID_SHUTDOWN, 0, false},
     {"Eject CD", GUID_CDAUDIO, 1, false},
+    {"Media Volume Up", GUID_MEDIAKEYS, 4, true},
+    {"Media Volume Down", GUID_MEDIAKEYS, 5, true},
+    {"Media Next Track", GUID_MEDIAKEYS, 1, false},
+    {"Media Mute", GUID_MEDIAKEYS, 6, false},
+    {"Next Monitor", GUID_MOVEWINDOWTOMONITOR, 0, false},
 };
 
 std::vector<TestRecord> RepeatCaseRecords() {

@@ -654,6 +654,10 @@ TEST_F(ExecutorTest, JournalBesideTheFileLimitsTheKeysToTheRecordsBeforeTheChang
   const std::string journal = m_dataPath + ".journal";
   const std::string journalBytes(reinterpret_cast<const char*>(&header), sizeof header);
   ASSERT_TRUE(e2e::WriteFileBytes(journal, journalBytes));
+  // The settings program holds the file while it changes it.
+  HANDLE hSettings = CreateFileA(m_dataPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hSettings, INVALID_HANDLE_VALUE);
   const HWND hwnd = Start();
   ASSERT_NE(hwnd, nullptr);
   EXPECT_TRUE(IsTaken(kMods, VK_F5));
@@ -667,6 +671,7 @@ TEST_F(ExecutorTest, JournalBesideTheFileLimitsTheKeysToTheRecordsBeforeTheChang
   EXPECT_EQ(now, journalBytes);
   ASSERT_TRUE(e2e::ReadFileBytes(m_dataPath, &now));
   EXPECT_EQ(now, ToString(bytes));
+  CloseHandle(hSettings);
 
   // A journal torn before its header was written, lying there unchanged: its change never
   // began, so the file is whole.
@@ -676,6 +681,51 @@ TEST_F(ExecutorTest, JournalBesideTheFileLimitsTheKeysToTheRecordsBeforeTheChang
   ASSERT_TRUE(DeleteFileA(journal.c_str()));
   Send(hwnd, WM_DATAFILEUPDATED);
   for (UINT vk : {UINT{VK_F5}, UINT{VK_F6}, UINT{VK_F7}}) EXPECT_TRUE(IsTaken(kMods, vk)) << vk;
+}
+
+// The journal of a change as the settings program writes it: the old bytes of each entry
+// (offset, length) taken from `before`.
+std::string JournalOf(const std::vector<std::uint8_t>& before, std::size_t newLength, std::uint32_t changeOffset,
+                      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& entries) {
+  std::string body;
+  for (const auto& [offset, length] : entries) {
+    const JOURNAL_ENTRY entry{offset, length};
+    body.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    body.append(reinterpret_cast<const char*>(before.data()) + offset, length);
+  }
+  JOURNAL_HEADER header{};
+  std::memcpy(header.abyMagic, "TAVRJNL1", 8);
+  header.dwOldFileLength = static_cast<std::uint32_t>(before.size());
+  header.dwChangeOffset = changeOffset;
+  header.dwEntryCount = static_cast<std::uint32_t>(entries.size());
+  header.dwNewFileLength = static_cast<std::uint32_t>(newLength);
+  header.qwJournalLength = sizeof header + body.size();
+  header.qwBodyChecksum = ChecksumOf(body.data(), body.size());
+  SealJournalHeader(&header);
+  return std::string(reinterpret_cast<const char*>(&header), sizeof header) + body;
+}
+
+// A whole journal left beside the file by a crash of the settings program (a delete of the first
+// shortcut, cut short once the file was written): the executor takes the change back as it
+// starts, so that every shortcut works at once, not only those before the change, and the file
+// is again byte for byte what it was before the change, with no journal beside it.
+TEST_F(ExecutorTest, WholeJournalLeftByACrashIsTakenBackAtStart) {
+  const std::vector<TestRecord> three = {{"a", 1, kMods, VK_F5, GUID_WINDOWSIZING, {1, 0, 0, 0}},
+                                         {"b", 1, kMods, VK_F6, GUID_WINDOWSIZING, {1, 0, 0, 0}},
+                                         {"c", 1, kMods, VK_F7, GUID_WINDOWSIZING, {1, 0, 0, 0}}};
+  const auto before = BuildDataFile(three);
+  const auto after = BuildDataFile({three[1], three[2]});
+  WriteData(after);
+  const std::string journal = m_dataPath + ".journal";
+  ASSERT_TRUE(e2e::WriteFileBytes(journal, JournalOf(before, after.size(), 256,
+                                                     {{20, 8}, {256, static_cast<std::uint32_t>(before.size() - 256)}})));
+  const HWND hwnd = Start();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_TRUE(WaitUntilHoldsHotKeys(m_executor, hwnd, three));
+  std::string now;
+  ASSERT_TRUE(e2e::ReadFileBytes(m_dataPath, &now));
+  EXPECT_EQ(now, ToString(before));
+  EXPECT_FALSE(e2e::FileExists(journal));
 }
 
 TEST_F(ExecutorTest, UnterminatedTextEndsAtTheEndOfItsActionData) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,21 @@ inline ::testing::AssertionResult WaitUntilHoldsHotKeys(e2e::Process& process, H
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// The threads of a process: the executor has its window thread and one more per action
+// that runs.
+inline int ThreadCountOf(DWORD pid) {
+  HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (hSnapshot == INVALID_HANDLE_VALUE) return -1;
+  int n = 0;
+  THREADENTRY32 te{};
+  te.dwSize = sizeof te;
+  for (BOOL more = Thread32First(hSnapshot, &te); more; more = Thread32Next(hSnapshot, &te)) {
+    if (te.th32OwnerProcessID == pid) ++n;
+  }
+  CloseHandle(hSnapshot);
+  return n;
 }
 
 // The shell answers a modification of an icon it does not have with failure, so an empty

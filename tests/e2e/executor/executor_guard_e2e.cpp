@@ -22,19 +22,6 @@ constexpr char kInstanceMutex[] = "Local\\{2612899F-4366-4206-9560-7AF745F110B0}
 // The executor's window thread, for holding it still while messages pile up in its queue.
 DWORD MainThreadOf(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr); }
 
-int ThreadCountOf(DWORD pid) {
-  HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (hSnapshot == INVALID_HANDLE_VALUE) return -1;
-  int n = 0;
-  THREADENTRY32 te{};
-  te.dwSize = sizeof te;
-  for (BOOL more = Thread32First(hSnapshot, &te); more; more = Thread32Next(hSnapshot, &te)) {
-    if (te.th32OwnerProcessID == pid) ++n;
-  }
-  CloseHandle(hSnapshot);
-  return n;
-}
-
 // ---- a press runs the shortcut whose keys were pressed, and no other ---------------------
 
 TEST_F(ExecutorTest, PressWhoseKeysBelongToAnotherShortcutRunsNothing) {

@@ -267,7 +267,8 @@ TEST_F(CDDriverTest, EjectCommandsOpenAndCloseTheDoorAndTheDevice) {
 
 // ---- mixers, with a stand-in multimedia library ---------------------------------------------
 
-// The executor's copy loads the stand-in winmm.dll from its own folder; the test lays out the
+// The executor loads the stand-in winmm.dll from the system folder, where the test puts it
+// (the stand-in reads its layout and logs beside itself, there too); the test lays out the
 // mixers it offers (see mixerstub_winmm.cpp) and reads back what each press opened, read,
 // wrote and closed.
 class MixerStandInTest : public StandInLogTest {
@@ -279,17 +280,41 @@ class MixerStandInTest : public StandInLogTest {
     if (HasFatalFailure()) return;
     const std::string stub = e2e::TestFolder() + "mixerstub\\winmm.dll";
     if (GetFileAttributesA(stub.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no stand-in mixers in this build";
-    ASSERT_TRUE(CopyFileA(stub.c_str(), (m_folder + "winmm.dll").c_str(), FALSE));
+    ASSERT_TRUE(m_winmm.Install(stub, "winmm.dll"));
     // Wine loads its own library unless the native one is asked for.
     ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, std::string(kAppDefaults) + "\\DllOverrides", "winmm", "native"));
-    m_log = m_folder + "winmm.log";
+    m_log = e2e::SystemFolder() + "winmm.log";
+    DeleteFileA(m_log.c_str());
+    // Core Audio comes first and would find Wine's own devices: Wine without audio drivers
+    // has none, so the sound commands go to the mixers, as on a machine whose Core Audio
+    // names no default device.
+    m_hadAudio = e2e::RegReadString(HKEY_CURRENT_USER, kWineDrivers, "Audio", &m_savedAudio);
+    ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, kWineDrivers, "Audio", ""));
   }
   void TearDown() override {
     StandInLogTest::TearDown();
     e2e::RegDeleteTree(HKEY_CURRENT_USER, kAppDefaults);
+    m_winmm.Restore();
+    DeleteFileA(m_log.c_str());
+    DeleteFileA((e2e::SystemFolder() + "winmm.mixers").c_str());
+    if (m_hadAudio) {
+      e2e::RegWriteString(HKEY_CURRENT_USER, kWineDrivers, "Audio", m_savedAudio);
+    } else {
+      HKEY hKey = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, kWineDrivers, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+        RegDeleteValueA(hKey, "Audio");
+        RegCloseKey(hKey);
+      }
+    }
   }
+  static constexpr char kWineDrivers[] = "Software\\Wine\\Drivers";
+  bool m_hadAudio = false;
+  std::string m_savedAudio;
 
-  void LayOut(const std::string& mixers) { ASSERT_TRUE(e2e::WriteFileBytes(m_folder + "winmm.mixers", mixers)); }
+  void LayOut(const std::string& mixers) {
+    ASSERT_TRUE(e2e::WriteFileBytes(e2e::SystemFolder() + "winmm.mixers", mixers));
+  }
+  e2e::SystemStandIn m_winmm;
 };
 
 constexpr std::uint32_t kMuteToggle = 0, kMuteOff = 1, kMuteOn = 2;  // "... On/Off Toggle", "... Off", "... On"

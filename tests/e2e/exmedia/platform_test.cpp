@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "coreaudio_standin.h"
 #include "execute.h"
 #include "executor.h"
 #include "peer_window.h"
@@ -111,8 +112,12 @@ class PlatformTest : public ::testing::Test {
     gs_calls.clear();
     gs_bHasSetSystemPowerState = true;
     m_saved = g_stPlatform;
-    g_stPlatform = {RecordExitWindowsEx, RecordAdjustTokenPrivileges, FindRecordingSetSystemPowerState,
-                    RecordChangeDisplaySettings, RecordDesktopDefWindowProc, RecordSleep};
+    g_stPlatform.pfnExitWindowsEx = RecordExitWindowsEx;
+    g_stPlatform.pfnAdjustTokenPrivileges = RecordAdjustTokenPrivileges;
+    g_stPlatform.pfnFindSetSystemPowerState = FindRecordingSetSystemPowerState;
+    g_stPlatform.pfnChangeDisplaySettings = RecordChangeDisplaySettings;
+    g_stPlatform.pfnDesktopDefWindowProc = RecordDesktopDefWindowProc;
+    g_stPlatform.pfnSleep = RecordSleep;
   }
   void TearDown() override { g_stPlatform = m_saved; }
   PLATFORM_ENTRY_POINTS m_saved{};
@@ -375,6 +380,12 @@ class Speakers : public SystemControl {
 
 bool IsChild() { return std::getenv("TAVRIN_EXMEDIA_NO_SOUND_SERVER") != nullptr; }
 
+// Core Audio as Windows XP has it: none. The sound commands then use the mixer.
+HRESULT NoCoreAudio(IMMDeviceEnumerator** ppEnumerator) {
+  *ppEnumerator = nullptr;
+  return REGDB_E_CLASSNOTREG;
+}
+
 class MixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -382,7 +393,11 @@ class MixerTest : public ::testing::Test {
     if (mixerGetNumDevs() == 0 || !Speakers(MIXERCONTROL_CONTROLTYPE_MUTE).Found()) {
       GTEST_SKIP() << "no mixer with a speakers line here: is the harness's pulseaudio running?";
     }
+    m_saved = g_stPlatform;
+    g_stPlatform.pfnCreateAudioDeviceEnumerator = NoCoreAudio;
   }
+  void TearDown() override { g_stPlatform = m_saved; }
+  PLATFORM_ENTRY_POINTS m_saved{};
 };
 
 TEST_F(MixerTest, SoundOnOffSetsClearsAndTogglesTheSpeakersMute) {
@@ -477,6 +492,33 @@ TEST_F(MixerTest, MicrophoneCommandsChangeTheMuteOfTheFirstMixerWithAMicrophoneL
     EXPECT_EQ(speakers.Get(), 0u) << "command " << step.command << ": the speakers are not the microphone";
   }
   mic.Set(0);
+}
+
+// Core Audio with no default device at all (a machine whose sound devices are all switched
+// off): the mixer's speakers are muted and their volume moved, as where Core Audio is missing.
+TEST_F(MixerTest, WithoutADefaultDeviceTheMixerIsUsed) {
+  coreaudio_test::StandInEnumerator enumerator;
+  enumerator.desk = {false, false, false};
+  coreaudio_test::g_lpEnumerator = &enumerator;
+  coreaudio_test::g_calls.lines.clear();
+  g_stPlatform.pfnCreateAudioDeviceEnumerator = coreaudio_test::CreateStandInEnumerator;
+  Speakers mute(MIXERCONTROL_CONTROLTYPE_MUTE);
+  Speakers volume(MIXERCONTROL_CONTROLTYPE_VOLUME);
+  mute.Set(0);
+  volume.Set(30000);
+  EXPECT_EQ(Invoke(SoundOnOff_Execute, 2), 1u);
+  EXPECT_EQ(mute.Get(), 1u) << "Sound Off on the mixer";
+  EXPECT_EQ(Invoke(VolumeControl_Execute, 0 + 10 * 256), 1u);
+  EXPECT_EQ(volume.Get(), 30000u + 6553u) << "Raise Volume on the mixer";
+  EXPECT_EQ(Invoke(MicOnOff_Execute, 2), 1u);  // no microphone line on the first mixer here: nothing to see
+  EXPECT_EQ(coreaudio_test::g_calls.lines,
+            (std::vector<std::string>{"enumerator", "default render multimedia -> none", "enumerator",
+                                      "default render multimedia -> none", "enumerator",
+                                      "default capture communications -> none", "default capture console -> none"}));
+  EXPECT_EQ(enumerator.Outstanding(), 0);
+  coreaudio_test::g_lpEnumerator = nullptr;
+  coreaudio_test::g_calls.lines.clear();
+  mute.Set(0);
 }
 
 // Without a sound server Wine has no mixer: every mixer action does nothing and returns.

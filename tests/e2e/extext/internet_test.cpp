@@ -1,5 +1,5 @@
 // E-mail and internet address shortcuts on the real tavrexec.exe. The e-mail goes to a
-// recording mapi32.dll beside the executor; the addresses go to the recorder, registered in
+// recording mapi32.dll in the system folder; the addresses go to the recorder, registered in
 // the test prefix as the open command of the http, ftp and two test schemes.
 #include <gtest/gtest.h>
 
@@ -52,10 +52,10 @@ class Email : public extext::ExecutorTest {
  protected:
   void SetUp() override {
     ExecutorTest::SetUp();
-    ASSERT_TRUE(CopyFileA((e2e::TestFolder() + "mapi32.dll").c_str(), (folder_ + "mapi32.dll").c_str(), FALSE));
+    // The executor loads the mail system from the system folder only: the stand-in goes
+    // there, and Wine takes it instead of its own only when told to prefer a native one.
+    ASSERT_TRUE(mapi_.Install(e2e::TestFolder() + "mapi32.dll", "mapi32.dll"));
     log_ = folder_ + "mapi.log";
-    // Wine takes its own mapi32.dll unless told to prefer the one in the program's folder.
-    SetEnvironmentVariableA("WINEDLLOVERRIDES", "mapi32=n,b");
     ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, kOverrideKey, "mapi32", "native,builtin"));
     SetEnvironmentVariableA("TAVRIN_MAPI_LOG", log_.c_str());
   }
@@ -65,8 +65,8 @@ class Email : public extext::ExecutorTest {
       CloseHandle(hold_);
     }
     ExecutorTest::TearDown();
-    SetEnvironmentVariableA("WINEDLLOVERRIDES", nullptr);
     e2e::RegDeleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\tavrexec.exe");
+    mapi_.Restore();
     SetEnvironmentVariableA("TAVRIN_MAPI_LOG", nullptr);
     SetEnvironmentVariableA("TAVRIN_MAPI_HOLD", nullptr);
   }
@@ -81,6 +81,7 @@ class Email : public extext::ExecutorTest {
   }
   std::string log_;
   HANDLE hold_ = nullptr;
+  e2e::SystemStandIn mapi_;
 };
 
 TEST_F(Email, RecipientSlotsSubjectTextAndTheFlagsOfAllThreeCalls) {

@@ -1,5 +1,5 @@
-// A Simple MAPI stand-in for the e-mail tests: a "mapi32.dll" that the executor loads from its
-// own folder (with WINEDLLOVERRIDES=mapi32=n,b) and that logs every call with its arguments,
+// A Simple MAPI stand-in for the e-mail tests: a "mapi32.dll" that the executor loads from the
+// system folder (where the test puts it, with a DllOverrides key for mapi32) and that logs every call with its arguments,
 // one line each, to the file named by TAVRIN_MAPI_LOG:
 //   logon ui=<hex> profile=<text|null> password=<text|null> flags=0x<hex> reserved=<n>
 //   sendmail session=<n> ui=<n> flags=0x<hex> reserved=<n> subject=<text|null> note=<text|null>

@@ -34,6 +34,13 @@ RECT RectOf(HWND hwnd) {
   GetWindowRect(hwnd, &r);
   return r;
 }
+// The work area of the window's monitor: Wine has one, whose work area is the desktop.
+RECT WorkAreaOf(HWND hwnd) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  EXPECT_TRUE(GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+  return monitor.rcWork;
+}
 bool IsTopmost(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 bool InMoveSize(HWND hwnd) {
   GUITHREADINFO info = {};
@@ -130,7 +137,7 @@ TEST_F(Window, AWindowWithoutBoxesIsNeitherMaximizedNorRestoredNorMinimized) {
   EXPECT_TRUE(IsZoomed(hwnd));
 }
 
-TEST_F(Window, DockingToAllEightPlacesAgainstTheWorkArea) {
+TEST_F(Window, DockingToAllEightPlacesAgainstTheWorkAreaOfItsMonitor) {
   const char* names[8] = {"Top - Left", "Top - Right", "Bottom - Left", "Bottom - Right",
                           "Left",       "Right",       "Top",           "Bottom"};
   std::vector<TestRecord> records;
@@ -139,8 +146,7 @@ TEST_F(Window, DockingToAllEightPlacesAgainstTheWorkArea) {
   e2e::Process p;
   HWND hwnd = StartTarget(&p, "normal", "Tavrin Target Normal");
   ASSERT_NE(nullptr, hwnd);
-  RECT work = {};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT work = WorkAreaOf(hwnd);
 
   constexpr int kX = 130, kY = 140;
   for (UINT i = 0; i < 8; ++i) {
@@ -149,10 +155,10 @@ TEST_F(Window, DockingToAllEightPlacesAgainstTheWorkArea) {
     ASSERT_TRUE(e2e::Activate(hwnd)) << names[i];
     const RECT before = RectOf(hwnd);
     const LONG cx = before.right - before.left, cy = before.bottom - before.top;
-    // Left and top: the screen's origin. Right and bottom: the work area's edges.
-    const LONG right = work.right - cx, bottom = work.bottom - cy;
-    const POINT expected[8] = {{0, 0},     {right, 0},  {0, bottom}, {right, bottom},
-                               {0, kY},    {right, kY}, {kX, 0},     {kX, bottom}};
+    // Against the four edges of the work area.
+    const LONG left = work.left, top = work.top, right = work.right - cx, bottom = work.bottom - cy;
+    const POINT expected[8] = {{left, top}, {right, top}, {left, bottom}, {right, bottom},
+                               {left, kY},  {right, kY},  {kX, top},      {kX, bottom}};
     Press(VK_F2 + i);
     EXPECT_TRUE(e2e::WaitUntil([&] {
       const RECT r = RectOf(hwnd);
@@ -169,6 +175,36 @@ TEST_F(Window, DockingToAllEightPlacesAgainstTheWorkArea) {
   Press(VK_F2 + 0);
   Sleep(kNothingHappensMs);
   EXPECT_TRUE(SameRect(RectOf(hwnd), maximized)) << Describe(RectOf(hwnd));
+}
+
+// Wine has one monitor: there is no other to move to. "Bottom" docking, pressed after both
+// commands, keeps the window's left edge and size, so a move by either shows in the end.
+TEST_F(Window, NextAndPreviousMonitorOnWinesOneMonitorLeaveTheWindowWhereItIs) {
+  StartExecutor({Record("next monitor", kMods, VK_F2, GUID_MOVEWINDOWTOMONITOR, Value(0)),
+                 Record("previous monitor", kMods, VK_F3, GUID_MOVEWINDOWTOMONITOR, Value(1)),
+                 Record("bottom", kMods, VK_F4, GUID_DOCKWINDOW, Value(7))});
+  e2e::Process p;
+  HWND hwnd = StartTarget(&p, "normal", "Tavrin Target Normal");
+  ASSERT_NE(hwnd, nullptr);
+  SetWindowPos(hwnd, nullptr, 130, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return RectOf(hwnd).left == 130 && RectOf(hwnd).top == 140; }));
+  ASSERT_TRUE(e2e::Activate(hwnd));
+  const RECT work = WorkAreaOf(hwnd);
+  const RECT before = RectOf(hwnd);
+  const LONG cx = before.right - before.left, cy = before.bottom - before.top;
+  const RECT docked = {before.left, work.bottom - cy, before.right, work.bottom};
+  const int iIdleThreads = executor_test::ThreadCountOf(executor_.Pid());
+  ASSERT_GT(iIdleThreads, 0);
+
+  Press(VK_F2);
+  Press(VK_F3);
+  Press(VK_F4);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return SameRect(RectOf(hwnd), docked); })) << Describe(RectOf(hwnd));
+  // The threads of the two commands were started before the docking one: once all have ended,
+  // neither can move the window any more.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return executor_test::ThreadCountOf(executor_.Pid()) <= iIdleThreads; }));
+  EXPECT_TRUE(SameRect(RectOf(hwnd), docked)) << Describe(RectOf(hwnd)) << ", " << cx << "x" << cy << " docked at "
+                                              << Describe(docked);
 }
 
 TEST_F(Window, TopmostToggleMakeAndUnmake) {

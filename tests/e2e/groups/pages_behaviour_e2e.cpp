@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pages_host.h"
+#include "resources/tavrin_ids.h"
 #include "target_window.h"
 #include "settings/psheet.h"
 #include "store/data.h"
@@ -336,6 +337,22 @@ TEST_F(PagesBehaviour, DisplayModesListTheEnumerationAndAStoredModeBeyondItIsKep
   EXPECT_NE(settings_test::ActionTextOf(0), "Incorrect Mode");
 }
 
+// Bits of the stored flags that no layout names (here all of them set) are written back as 0:
+// OK on the page keeps the five named bits as they were and clears the rest.
+TEST_F(PagesBehaviour, DateTimeFlagsKeepTheirNamedBitsAndClearTheOthers) {
+  StartWith({settings_test::Rec("All bits", 1, MOD_CONTROL, 'D', GUID_PASTEDATETIME, EncodeActionValue(0xFFFFFFFF))});
+  HWND hPage = nullptr;
+  HWND hSheet = OpenSheetOnSettings(m_program, 3802, &hPage);
+  ASSERT_NE(hPage, nullptr);
+  EXPECT_EQ(ControlState(hPage, 3802), "[x]");
+  EXPECT_EQ(ControlState(hPage, 3807), "[x]");
+  EXPECT_EQ(ControlState(hPage, 3809), "[x]");
+  EXPECT_EQ(ControlState(hPage, 3812), "[x]");
+  PressButton(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_EQ(StoredBlock(0), Value(0x1F));
+}
+
 }  // namespace
 }  // namespace groups_test
 
@@ -352,6 +369,7 @@ TEST(PagesHelp, EveryControlOfThePagesHasItsTopic) {
       {3701, 1050}, {3751, 1051}, {3801, 1052}, {3802, 1053}, {3803, 1054}, {3804, 1055}, {3805, 1056},
       {3806, 1057}, {3807, 1058}, {3808, 1059}, {3809, 1060}, {3810, 1061}, {3811, 1062}, {3812, 1063},
       {3813, 1064}, {3814, 1065}, {3851, 1066}, {4101, 1081}, {4151, 1082}, {4201, 1083},
+      {4251, 1084}, {4301, 1085},
   };
   for (const auto& [dwControl, dwTopic] : topics) {
     DWORD dwFound = 0;
@@ -364,6 +382,10 @@ TEST(PagesHelp, EveryControlOfThePagesHasItsTopic) {
     }
     EXPECT_EQ(dwFound, dwTopic) << "control " << dwControl;
     EXPECT_EQ(nRows, 1) << "control " << dwControl;
+    // What's This? shows the topic's text.
+    char szText[512] = {};
+    EXPECT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_CONTEXTHELP_FIRST + dwTopic, szText, sizeof szText), 0)
+        << "topic " << dwTopic << " has no text";
   }
 }
 

@@ -1,6 +1,7 @@
 // The in-process settings program and its stand-in peer; see program.h.
 #include "program.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "driver.h"
@@ -163,12 +164,9 @@ std::string Program::ItemText(int iItem, int iSubItem) const {
   return szText;
 }
 
+// The list holds no item data (an owner-data list): the main window tells an item's record.
 LPARAM Program::ItemParam(int iItem) const {
-  LVITEMA stItem{};
-  stItem.mask = LVIF_PARAM;
-  stItem.iItem = iItem;
-  SendMessageA(List(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&stItem));
-  return stItem.lParam;
+  return SendMessageA(Main(), WM_APP_GETITEMRECORD, static_cast<WPARAM>(iItem), 0);
 }
 
 bool Program::WaitUntilBackInItsLoop() const {
@@ -192,11 +190,93 @@ bool Program::ItemChecked(int iItem) const {
   return (uState >> 12) == 2;
 }
 
+POINT Program::CheckBoxPoint(int iItem) const {
+  SendMessageA(List(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(iItem), FALSE);
+  RECT rcBounds{};
+  rcBounds.left = LVIR_BOUNDS;
+  SendMessageA(List(), LVM_GETITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&rcBounds));
+  // The check box is the state image left of the icon: the first point the list says is on it.
+  for (int x = rcBounds.left; x < rcBounds.right; ++x) {
+    LVHITTESTINFO stHit{};
+    stHit.pt = POINT{x, (rcBounds.top + rcBounds.bottom) / 2};
+    if (SendMessageA(List(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&stHit)) == iItem &&
+        (stHit.flags & LVHT_ONITEMSTATEICON)) {
+      return POINT{x + 3, stHit.pt.y};
+    }
+  }
+  return POINT{-1, -1};
+}
+
+namespace {
+// Where the program's thread last took the pointer to (its mouse messages, as it reads them).
+volatile LONG gs_lMouseX = -1;
+volatile LONG gs_lMouseY = -1;
+LRESULT CALLBACK LastMouseHook(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HC_ACTION && wParam == WM_MOUSEMOVE) {
+    const auto* lpMouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    InterlockedExchange(&gs_lMouseX, lpMouse->pt.x);
+    InterlockedExchange(&gs_lMouseY, lpMouse->pt.y);
+  }
+  return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+}  // namespace
+
+bool Program::ClickCheckBox(int iItem) const {
+  const POINT pt = CheckBoxPoint(iItem);
+  if (pt.x < 0 || !e2e::Activate(Main())) {
+    std::printf("no check box point (%ld) or the main window not in front\n", pt.x);
+    return false;
+  }
+  // The pointer is there, and the program has taken the motion, before the button goes
+  // down: a motion from elsewhere that the list takes after the press starts a drag, and
+  // the click is lost (seen under load).
+  POINT ptScreen = pt;
+  ClientToScreen(List(), &ptScreen);
+  HHOOK hHook = SetWindowsHookExA(WH_MOUSE, LastMouseHook, nullptr, GetWindowThreadProcessId(List(), nullptr));
+  // A pointer already on the spot would move nowhere, and no motion would tell that the
+  // program is ready: then the click goes a pixel beside (still on the box).
+  POINT ptNow{};
+  if (GetCursorPos(&ptNow) && ptNow.x == ptScreen.x && ptNow.y == ptScreen.y) ++ptScreen.x;
+  gs_lMouseX = -1;
+  gs_lMouseY = -1;
+  SetCursorPos(ptScreen.x, ptScreen.y);
+  // Wine may hand the program a motion to where the pointer just was rather than to the new
+  // spot: any fresh motion on the box will do, a drag needs more than that.
+  const bool bThere = e2e::WaitUntil([&] {
+    return gs_lMouseX >= ptScreen.x - 2 && gs_lMouseX <= ptScreen.x + 2 && gs_lMouseY >= ptScreen.y - 2 &&
+           gs_lMouseY <= ptScreen.y + 2;
+  });
+  if (hHook) UnhookWindowsHookEx(hHook);
+  if (!bThere) {
+    GetCursorPos(&ptNow);
+    std::printf("the program took no motion to %ld,%ld (hook %p, last motion %ld,%ld, the pointer at %ld,%ld)\n",
+                ptScreen.x, ptScreen.y, static_cast<void*>(hHook), gs_lMouseX, gs_lMouseY, ptNow.x, ptNow.y);
+    return false;
+  }
+  INPUT arrInputs[2] = {};
+  arrInputs[0].type = INPUT_MOUSE;
+  arrInputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  arrInputs[1].type = INPUT_MOUSE;
+  arrInputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(2, arrInputs, sizeof(INPUT)) == 2;
+}
+
 void Program::SetItemChecked(int iItem, bool bChecked) const {
-  LVITEMA stState{};
-  stState.stateMask = LVIS_STATEIMAGEMASK;
-  stState.state = INDEXTOSTATEIMAGEMASK(bChecked ? 2 : 1);
-  SendMessageA(List(), LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
+  if (ItemChecked(iItem) == bChecked) return;
+  // A real click on the box, as the user toggles it.
+  const POINT pt = CheckBoxPoint(iItem);
+  if (!ClickCheckBox(iItem)) return;
+  if (!e2e::WaitUntil([&] { return ItemChecked(iItem) == bChecked; }, kTimeoutMs)) {
+    LVHITTESTINFO stHit{};
+    stHit.pt = pt;
+    const auto lHit = SendMessageA(List(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&stHit));
+    POINT ptCursor{};
+    GetCursorPos(&ptCursor);
+    ScreenToClient(List(), &ptCursor);
+    std::printf("the click on item %d's box at %ld,%ld (now %ld,%ld in the list, hit %ld flags %x) left it as it was;"
+                " foreground %p, main %p\n", iItem, pt.x, pt.y, ptCursor.x, ptCursor.y, static_cast<long>(lHit),
+                stHit.flags, static_cast<void*>(GetForegroundWindow()), static_cast<void*>(Main()));
+  }
 }
 
 void Program::Select(const std::vector<int>& items) const {
@@ -233,6 +313,35 @@ std::string Program::StatusText(int iPart) const {
 }
 
 UINT Program::MenuState(UINT uId) const { return GetMenuState(GetMenu(Main()), uId, MF_BYCOMMAND); }
+
+namespace {
+// The function RunOnThread hands to the program's thread, and the message that carries it.
+const std::function<void()>* gs_pfnOnThread = nullptr;
+constexpr LPARAM kRunOnThreadMark = 0x52554E;
+
+LRESULT CALLBACK RunOnThreadHook(int nCode, WPARAM wParam, LPARAM lParam) {
+  auto* lpMsg = reinterpret_cast<MSG*>(lParam);
+  if (nCode == HC_ACTION && wParam == PM_REMOVE && lpMsg->message == WM_NULL && lpMsg->lParam == kRunOnThreadMark &&
+      gs_pfnOnThread) {
+    (*gs_pfnOnThread)();
+    gs_pfnOnThread = nullptr;
+  }
+  return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+}  // namespace
+
+bool Program::RunOnThread(const std::function<void()>& fn) const {
+  HWND hMain = Main();
+  if (!hMain) return false;
+  HHOOK hHook = SetWindowsHookExA(WH_GETMESSAGE, RunOnThreadHook, nullptr, GetWindowThreadProcessId(hMain, nullptr));
+  if (!hHook) return false;
+  gs_pfnOnThread = &fn;
+  PostMessageA(hMain, WM_NULL, 0, kRunOnThreadMark);
+  const bool bRan = e2e::WaitUntil([] { return gs_pfnOnThread == nullptr; }, kTimeoutMs);
+  UnhookWindowsHookEx(hHook);
+  gs_pfnOnThread = nullptr;
+  return bRan;
+}
 
 // ---- StubExecutor -----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,16 @@ class Program {
 
   int ItemCount() const;
   std::string ItemText(int iItem, int iSubItem) const;
+  // The record number of an item, as the main window tells it (WM_APP_GETITEMRECORD).
   LPARAM ItemParam(int iItem) const;
   int ItemImage(int iItem) const;
   bool ItemChecked(int iItem) const;
+  // Sets an item's check box by a real click on it (nothing when it is already so).
   void SetItemChecked(int iItem, bool bChecked) const;
+  // A point of the item's check box in the list's client area (scrolled into view first),
+  // and a real click there; the click returns at once.
+  POINT CheckBoxPoint(int iItem) const;
+  bool ClickCheckBox(int iItem) const;
   void Select(const std::vector<int>& items) const;
   // The lParams of the items in list order.
   std::vector<LPARAM> Order() const;
@@ -91,6 +98,9 @@ class Program {
   std::string StatusText(int iPart) const;
   // Menu item state of the main menu (MF_CHECKED, MF_GRAYED ...).
   UINT MenuState(UINT uId) const;
+  // Runs fn on the program's thread, between two of its messages (as a command of the
+  // program itself would run), and returns when it has.
+  bool RunOnThread(const std::function<void()>& fn) const;
 
  private:
   static DWORD WINAPI ThreadProc(LPVOID lpParam);

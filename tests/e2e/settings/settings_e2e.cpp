@@ -207,7 +207,7 @@ TEST_F(SettingsTest, ItemsShowTheRecordsInFileOrder) {
     EXPECT_EQ(m_program.ItemText(i, 2), ActionTextOf(static_cast<DWORD>(i)));
     EXPECT_FALSE(m_program.ItemText(i, 2).empty());
     EXPECT_EQ(m_program.ItemParam(i), i);
-    EXPECT_EQ(m_program.ItemImage(i), i);
+    EXPECT_EQ(m_program.ItemImage(i), 0) << "they share the program's item icon";
     EXPECT_EQ(m_program.ItemChecked(i), i == 0 || i == 2);
   }
   EXPECT_EQ(m_program.ItemText(0, 1), "Shift + B");
@@ -216,7 +216,7 @@ TEST_F(SettingsTest, ItemsShowTheRecordsInFileOrder) {
   EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 0);
   EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(
                 SendMessageA(m_program.List(), LVM_GETIMAGELIST, LVSIL_SMALL, 0))),
-            4);
+            1);
 }
 
 // The pixels of one image of an image list, drawn on white.
@@ -248,8 +248,25 @@ std::vector<std::uint32_t> ImagePixels(HIMAGELIST hList, int iImage) {
   return pixels;
 }
 
-// The start-up fill puts many images into each image list at once; every image looks just as
-// the icon added on its own would, and a later icon change touches one image only.
+// What ImageList_AddIcon makes of a record's icon, in an image list of its own.
+std::vector<std::uint32_t> ReferencePixels(const TestRecord& stRecord, int iList) {
+  HICON hLarge = nullptr;
+  HICON hSmall = nullptr;
+  LoadItemIcon(stRecord.iconIndex, stRecord.iconFile.c_str(), &hLarge, &hSmall);
+  const int cxy = iList == LVSIL_NORMAL ? 32 : 16;
+  HIMAGELIST hReference = ImageList_Create(cxy, cxy, ILC_MASK | ILC_COLOR16, 1, 1);
+  ImageList_AddIcon(hReference, iList == LVSIL_NORMAL ? hLarge : hSmall);
+  DestroyIcon(hLarge);
+  DestroyIcon(hSmall);
+  auto pixels = ImagePixels(hReference, 0);
+  ImageList_Destroy(hReference);
+  return pixels;
+}
+
+// The start-up fill makes one image per distinct icon location (a file name written in
+// other letter case is the same location) and adds them to each image list at once; every
+// item shows an image that looks just as its icon added on its own would. A changed icon
+// takes the image of that location, added only when no item shows it yet.
 TEST_F(SettingsTest, ImagesOfTheFillLookLikeTheIconsAddedOneByOne) {
   std::vector<TestRecord> records = Numbered(40);
   const std::int32_t kIcons[] = {-101, -106, -136, -121, -142};
@@ -259,49 +276,41 @@ TEST_F(SettingsTest, ImagesOfTheFillLookLikeTheIconsAddedOneByOne) {
   records[8].iconFile = "SHELL32.DLL";  // the same location written otherwise
   records[8].iconIndex = 3;
   StartWith(records);
+  const auto ImageList = [&](int iList) {
+    return reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, static_cast<WPARAM>(iList), 0));
+  };
   for (int iList : {LVSIL_NORMAL, LVSIL_SMALL}) {
     SCOPED_TRACE(iList);
-    const auto hList = reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, static_cast<WPARAM>(iList), 0));
+    const HIMAGELIST hList = ImageList(iList);
     ASSERT_NE(hList, nullptr);
-    ASSERT_EQ(ImageList_GetImageCount(hList), 40);
-    int cx = 0;
-    int cy = 0;
-    ImageList_GetIconSize(hList, &cx, &cy);
-    HIMAGELIST hReference = ImageList_Create(cx, cy, ILC_MASK | ILC_COLOR16, 1, 1);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      HICON hLarge = nullptr;
-      HICON hSmall = nullptr;
-      LoadItemIcon(records[i].iconIndex, records[i].iconFile.c_str(), &hLarge, &hSmall);
-      ImageList_AddIcon(hReference, iList == LVSIL_NORMAL ? hLarge : hSmall);
-      DestroyIcon(hLarge);
-      DestroyIcon(hSmall);
-      EXPECT_EQ(ImagePixels(hList, static_cast<int>(i)), ImagePixels(hReference, static_cast<int>(i))) << i;
+    EXPECT_EQ(ImageList_GetImageCount(hList), 6) << "five resource icons and one of shell32.dll";
+    for (int i = 0; i < m_program.ItemCount(); ++i) {
+      const auto lRecord = static_cast<std::size_t>(m_program.ItemParam(i));
+      ASSERT_LT(lRecord, records.size());
+      EXPECT_EQ(ImagePixels(hList, m_program.ItemImage(i)), ReferencePixels(records[lRecord], iList)) << lRecord;
     }
-    ImageList_Destroy(hReference);
   }
-  // One item's icon changed: its image changes as it would in a list of icons added one by
-  // one, and its neighbours' do not.
-  const auto hLarge = reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
-  HIMAGELIST hReference = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, 1, 1);
-  for (const TestRecord& stRecord : records) {
-    HICON hIcon = nullptr;
-    LoadItemIcon(stRecord.iconIndex, stRecord.iconFile.c_str(), &hIcon, nullptr);
-    ImageList_AddIcon(hReference, hIcon);
-    DestroyIcon(hIcon);
-  }
-  const auto before9 = ImagePixels(hLarge, 9);
-  const auto before10 = ImagePixels(hLarge, 10);
-  const auto before11 = ImagePixels(hLarge, 11);
+  EXPECT_EQ(m_program.ItemImage(m_program.ItemOfRecord(7)), m_program.ItemImage(m_program.ItemOfRecord(8)));
+  EXPECT_NE(m_program.ItemImage(m_program.ItemOfRecord(6)), m_program.ItemImage(m_program.ItemOfRecord(7)));
+
+  // Record 10 takes the icon record 1 shows: the same image, none added; its neighbours keep theirs.
+  const int iImage9 = m_program.ItemImage(m_program.ItemOfRecord(9));
+  const int iImage11 = m_program.ItemImage(m_program.ItemOfRecord(11));
   ChangeListViewItemIcon(-106, "", m_program.ItemOfRecord(10), 10);
-  HICON hNew = nullptr;
-  LoadItemIcon(-106, "", &hNew, nullptr);
-  ImageList_ReplaceIcon(hReference, 10, hNew);
-  DestroyIcon(hNew);
-  EXPECT_NE(ImagePixels(hLarge, 10), before10);
-  EXPECT_EQ(ImagePixels(hLarge, 10), ImagePixels(hReference, 10));
-  EXPECT_EQ(ImagePixels(hLarge, 9), before9);
-  EXPECT_EQ(ImagePixels(hLarge, 11), before11);
-  ImageList_Destroy(hReference);
+  EXPECT_EQ(m_program.ItemImage(m_program.ItemOfRecord(10)), m_program.ItemImage(m_program.ItemOfRecord(1)));
+  EXPECT_EQ(ImageList_GetImageCount(ImageList(LVSIL_NORMAL)), 6);
+  EXPECT_EQ(m_program.ItemImage(m_program.ItemOfRecord(9)), iImage9);
+  EXPECT_EQ(m_program.ItemImage(m_program.ItemOfRecord(11)), iImage11);
+  // A location no item shows: one image more in each list, as its icon added on its own.
+  TestRecord stNew = records[12];
+  stNew.iconFile = "shell32.dll";
+  stNew.iconIndex = 5;
+  ChangeListViewItemIcon(stNew.iconIndex, stNew.iconFile.c_str(), m_program.ItemOfRecord(12), 12);
+  for (int iList : {LVSIL_NORMAL, LVSIL_SMALL}) {
+    SCOPED_TRACE(iList);
+    EXPECT_EQ(ImageList_GetImageCount(ImageList(iList)), 7);
+    EXPECT_EQ(ImagePixels(ImageList(iList), m_program.ItemImage(m_program.ItemOfRecord(12))), ReferencePixels(stNew, iList));
+  }
 }
 
 TEST_F(SettingsTest, AnIconFileThatCannotBeLoadedShowsTheProgramsItemIcon) {
@@ -526,7 +535,7 @@ TEST_F(SettingsTest, DeletingThreeAsksOnceAndKeepsNumbersEqualToRecords) {
   EXPECT_EQ(records[1].name, "Shortcut 3");
   for (int i = 0; i < 2; ++i) {
     const LPARAM lRecord = m_program.ItemParam(i);
-    EXPECT_EQ(m_program.ItemImage(i), lRecord);
+    EXPECT_EQ(m_program.ItemImage(i), 0);
     EXPECT_EQ(m_program.ItemText(i, 0), records.at(static_cast<std::size_t>(lRecord)).name);
   }
   EXPECT_EQ(m_program.StatusText(0), "2 shortcuts");
@@ -575,7 +584,7 @@ TEST_F(SettingsTest, DeletionTheFileRefusesLeavesFileListAndExecutorAsTheyWere) 
   EXPECT_EQ(m_program.Order(), order);
   for (int i = 0; i < m_program.ItemCount(); ++i) {
     const LPARAM lRecord = m_program.ItemParam(i);
-    EXPECT_EQ(m_program.ItemImage(i), lRecord);
+    EXPECT_EQ(m_program.ItemImage(i), 0);
     EXPECT_EQ(m_program.ItemText(i, 0), records.at(static_cast<std::size_t>(lRecord)).name);
   }
   EXPECT_EQ(executor.Reloads(), 0);
@@ -622,12 +631,123 @@ TEST_F(SettingsTest, UncheckingDisablesTheRecordWithoutResorting) {
   const std::vector<LPARAM> before = m_program.Order();
   const int iItem = m_program.ItemOfRecord(0);
   m_program.SetItemChecked(iItem, false);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return executor.Reloads() == 1; }));
+  SendMessageA(m_program.Main(), WM_NULL, 0, 0);
+  // One click, one change: the box is not toggled back by the list itself.
+  EXPECT_FALSE(m_program.ItemChecked(iItem));
   EXPECT_EQ(FileRecords().at(0).enabled, 0u);
   EXPECT_EQ(executor.Reloads(), 1);
   EXPECT_EQ(m_program.Order(), before);
   m_program.SetItemChecked(iItem, true);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return executor.Reloads() == 2; }));
   EXPECT_EQ(FileRecords().at(0).enabled, 1u);
-  EXPECT_EQ(executor.Reloads(), 2);
+}
+
+// Space toggles the focused item's box once; with several selected, all take its new state,
+// and the executor reloads once.
+TEST_F(SettingsTest, SpaceTogglesTheFocusedBoxAndTheSelectionFollowsIt) {
+  StubExecutor executor;
+  StartWith(FourRecords());  // enabled: 0 and 2
+  m_program.Select({1});
+  // The active main window gives the list the focus.
+  ASSERT_TRUE(e2e::Activate(m_program.Main()));
+  e2e::PressKey(VK_SPACE);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return executor.Reloads() == 1; }));
+  SendMessageA(m_program.Main(), WM_NULL, 0, 0);
+  EXPECT_TRUE(m_program.ItemChecked(1));
+  EXPECT_EQ(FileRecords().at(1).enabled, 1u);
+  // Items 2 (on) and 3 (off) selected, 3 focused last: Space switches 3 on, and 2 stays on.
+  m_program.Select({2, 3});
+  e2e::PressKey(VK_SPACE);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return executor.Reloads() == 2; }));
+  SendMessageA(m_program.Main(), WM_NULL, 0, 0);
+  const auto records = FileRecords();
+  EXPECT_EQ(records.at(2).enabled, 1u);
+  EXPECT_EQ(records.at(3).enabled, 1u);
+  EXPECT_EQ(records.at(0).enabled, 1u);
+  EXPECT_TRUE(m_program.ItemChecked(3));
+}
+
+// ---- reloading from the file ------------------------------------------------------------------
+
+// After a change of the file made elsewhere (undo, an import), the list is read again: the
+// sort, the search and the view stay, the records asked for are selected, the first focused,
+// and they are shown although the search would hide them.
+TEST_F(SettingsTest, RefreshReadsTheFileAgainAndKeepsSortSearchAndView) {
+  StartWith(Numbered(6));
+  m_program.Command(IDC_VIEWLIST);
+  m_program.Command(IDC_SORTBYNAME);
+  m_program.Command(IDC_REVERSESORT);
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut"));
+  ASSERT_EQ(m_program.ItemCount(), 6);
+  DWORD arrNew[2] = {};
+  ASSERT_TRUE(m_program.RunOnThread([&] {
+    // Record 0 goes, two come: numbers 5 and 6 of the new file.
+    const DWORD dwFirst = 0;
+    ASSERT_EQ(DeleteRecords(&dwFirst, 1), 1u);
+    for (const char* lpszName : {"Other B", "Other A"}) {
+      HOTKEY_RECORD stRecord{};
+      std::memcpy(stRecord.szDescription, lpszName, std::strlen(lpszName));
+      stRecord.bEnabled = 1;
+      stRecord.iIconIndex = -101;
+      stRecord.guidActionType = GUID_STARTSCREENSAVER;
+      stRecord.dwActionDataSize = 4;
+      const std::uint32_t dwValue = 0;
+      ASSERT_NE(AddNewObjectToFile(&stRecord, &dwValue), nullptr);
+    }
+    arrNew[0] = 6;  // "Other A"
+    arrNew[1] = 5;
+    RefreshListView(arrNew, 2);
+  }));
+  // The five left that match, in reversed name order, and the two new ones, sorted in too.
+  std::vector<std::string> names;
+  for (int i = 0; i < m_program.ItemCount(); ++i) names.push_back(m_program.ItemText(i, 0));
+  EXPECT_EQ(names, (std::vector<std::string>{"Shortcut 5", "Shortcut 4", "Shortcut 3", "Shortcut 2", "Shortcut 1",
+                                             "Other B", "Other A"}));
+  EXPECT_EQ(m_program.ItemParam(6), 6);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 6);
+  EXPECT_EQ(GetWindowLongPtrA(m_program.List(), GWL_STYLE) & LVS_TYPEMASK, LVS_LIST);
+  EXPECT_EQ(m_program.StatusText(0), "2 shortcuts selected");
+  // A new text forgets what was kept in view: "shortcut" again leaves the two out.
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut "));
+  EXPECT_EQ(m_program.ItemCount(), 5);
+  EXPECT_EQ(m_program.StatusText(0), "5 of 7 shortcuts");
+}
+
+// A shortcut made while a search is active (the wizard's Finish) is shown last, selected and
+// focused, although the search would hide it; it goes when the text changes.
+TEST_F(SettingsTest, ANewShortcutIsShownWhileSearchingUntilTheTextChanges) {
+  StartWith(Numbered(4));
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut 2"));
+  ASSERT_EQ(m_program.ItemCount(), 1);
+  ASSERT_TRUE(m_program.RunOnThread([] {
+    HOTKEY_RECORD stRecord{};
+    std::memcpy(stRecord.szDescription, "Made now", 8);
+    stRecord.bEnabled = 1;
+    stRecord.iIconIndex = -101;
+    stRecord.guidActionType = GUID_STARTSCREENSAVER;
+    stRecord.dwActionDataSize = 4;
+    const std::uint32_t dwValue = 0;
+    HOTKEY_RECORD* lpNew = AddNewObjectToFile(&stRecord, &dwValue);
+    ASSERT_NE(lpNew, nullptr);
+    ASSERT_EQ(ShowNewRecordInListView(lpNew), 1);
+  }));
+  ASSERT_EQ(m_program.ItemCount(), 2);
+  EXPECT_EQ(m_program.ItemText(1, 0), "Made now");
+  EXPECT_EQ(m_program.ItemParam(1), 4);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("shortcut"));
+  EXPECT_EQ(m_program.ItemCount(), 4);
+  EXPECT_EQ(m_program.StatusText(0), "4 of 5 shortcuts");
+  SendMessageA(g_hSearchBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  ASSERT_EQ(m_program.ItemCount(), 5);
+  // Still the selection, once it is shown again.
+  EXPECT_EQ(SendMessageA(m_program.List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(m_program.ItemParam(static_cast<int>(
+                SendMessageA(m_program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))),
+            4);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/filename.h"
+#include "store/win/datapath.h"
 
 using settings_test::FileRecords;
 using settings_test::Program;
@@ -98,14 +102,14 @@ TEST_F(PeersTest, UncheckingAShortcutMakesTheExecutorLetGoOfItsHotKey) {
   ASSERT_NE(StartExecutor(), nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
 
+  // A real click on the box: the executor reloads once the click has been handled, and then
+  // holds the other key only (while it reloads it holds none for a moment).
   m_program.SetItemChecked(0, false);
-  // The notification is sent: when the list returns, the executor has reloaded.
-  EXPECT_FALSE(IsTaken(kMods, VK_F9));
-  EXPECT_TRUE(IsTaken(kMods, VK_F10));
+  EXPECT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
   EXPECT_EQ(FileRecords().at(0).enabled, 0u);
 
   m_program.SetItemChecked(0, true);
-  EXPECT_TRUE(IsTaken(kMods, VK_F9));
+  EXPECT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9); }));
 }
 
 TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
@@ -216,6 +220,124 @@ TEST_F(InstanceTest, SecondStartActivatesTheFirstAndMinusUClosesItWithItsSetting
   EXPECT_EQ(dwValue, 0u);
   ASSERT_TRUE(e2e::RegReadDword(HKEY_CURRENT_USER, kKey, "IsReverseSort", &dwValue));
   EXPECT_EQ(dwValue, 1u);
+}
+
+// Two starts at the same instant (a double click too many): one of them runs; the other waits
+// for its window, brings it forward and ends, never before that window is there.
+TEST_F(InstanceTest, TwoStartsAtOnceGiveOneProgramAndTheOtherEndsOnlyOnceItsWindowIsThere) {
+  e2e::Process second;
+  ASSERT_TRUE(m_first.Start(m_exe));
+  ASSERT_TRUE(second.Start(m_exe));
+  HANDLE arrProcesses[2] = {m_first.Handle(), second.Handle()};
+  const DWORD dwEnded = WaitForMultipleObjects(2, arrProcesses, FALSE, e2e::kDefaultTimeoutMs);
+  ASSERT_LT(dwEnded, WAIT_OBJECT_0 + 2) << "neither start ended";
+  // At the moment the other start has ended, the running one has its window.
+  const std::vector<HWND> windows = e2e::FindTopWindows(kMainWindowClass, kMainWindowTitle);
+  ASSERT_EQ(windows.size(), 1u) << "the second start ended before the first one had its window";
+  e2e::Process& ended = dwEnded == WAIT_OBJECT_0 ? m_first : second;
+  e2e::Process& running = dwEnded == WAIT_OBJECT_0 ? second : m_first;
+  DWORD dwCode = 1;
+  ASSERT_TRUE(ended.WaitForExit(e2e::kDefaultTimeoutMs, &dwCode));
+  EXPECT_EQ(dwCode, 0u);
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(windows.front(), &dwPid);
+  EXPECT_EQ(dwPid, running.Pid());
+  EXPECT_TRUE(running.IsRunning());
+  PostMessageA(windows.front(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(running.WaitForExit(e2e::kDefaultTimeoutMs));
+}
+
+// ---- a folder with a long path ------------------------------------------------------------
+
+// A folder of exactly `length` characters (with its trailing backslash) inside `base`, made of
+// nested folders; empty when the system refuses one of them.
+std::string MakeFolderOfLength(std::string base, std::size_t length) {
+  while (base.size() < length) {
+    const std::size_t cchPart = std::min<std::size_t>(length - base.size() - 1, 100);
+    if (cchPart == 0) return {};
+    base += std::string(cchPart, 'd') + "\\";
+    if (!CreateDirectoryA(base.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
+  }
+  return base.size() == length ? base : std::string();
+}
+
+// Starts a program that is to refuse the folder: it shows the message, and once it is answered
+// ends without having made a window or a data file.
+// A program whose path is longer than CreateProcess takes is started by its name from its
+// folder as the current one (`folder` not empty), as a user's double click in that folder does.
+::testing::AssertionResult RefusesTheFolder(const std::string& exe, const char* lpszWindowClass,
+                                            const std::string& folder = {}) {
+  e2e::Process program;
+  char szHere[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof szHere, szHere);
+  if (!folder.empty() && !SetCurrentDirectoryA(folder.c_str())) return ::testing::AssertionFailure() << "no " << folder;
+  const bool bStarted = program.Start(folder.empty() ? exe : exe.substr(exe.find_last_of('\\') + 1));
+  SetCurrentDirectoryA(szHere);
+  if (!bStarted) return ::testing::AssertionFailure() << "cannot start " << exe << ": " << program.Error();
+  HWND hBox = nullptr;
+  e2e::WaitUntil([&] {
+    const std::vector<HWND> boxes = e2e::FindTopWindows("#32770", kPathTooLongCaption, program.Pid());
+    hBox = boxes.empty() ? nullptr : boxes.front();
+    return hBox != nullptr || !program.IsRunning();
+  });
+  if (!hBox) return ::testing::AssertionFailure() << exe << " showed no message";
+  const std::string text = settings_test::MessageBoxText(hBox);
+  if (text != kPathTooLongText) return ::testing::AssertionFailure() << "message: " << text;
+  if (!e2e::FindTopWindows(lpszWindowClass, nullptr, program.Pid()).empty()) {
+    return ::testing::AssertionFailure() << exe << " made its window";
+  }
+  settings_test::AnswerDialog(hBox, IDOK);
+  DWORD dwCode = 1;
+  if (!program.WaitForExit(e2e::kDefaultTimeoutMs, &dwCode)) return ::testing::AssertionFailure() << exe << " did not end";
+  if (dwCode != 0) return ::testing::AssertionFailure() << exe << " ended with " << dwCode;
+  return ::testing::AssertionSuccess();
+}
+
+// Both programs find the data file by one rule. In a folder that leaves no room for the data
+// file and the files kept beside it (the journal, the damaged copies), both say so with one
+// message and do nothing else, also where the executor's own path no longer fits MAX_PATH;
+// one character shorter, both run on the same file.
+TEST_F(InstanceTest, BothProgramsRefuseAFolderTooLongForTheDataFile) {
+  char szUser[257] = {};
+  DWORD cchUser = sizeof(szUser);
+  ASSERT_TRUE(GetUserNameA(szUser, &cchUser));
+  // The data file's path may be 248 characters long: with ".damaged.99" behind it, 259.
+  const std::size_t cchName = std::strlen(szUser) + std::strlen(".tvr");
+  struct Case {
+    std::size_t cchFolder;
+    bool refused;
+  };
+  const Case cases[] = {{249 - cchName, true}, {248, true}, {248 - cchName, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cchFolder);
+    const std::string base = e2e::MakeFreshFolder("settings.longpath." + std::to_string(c.cchFolder));
+    ASSERT_FALSE(base.empty());
+    const std::string folder = MakeFolderOfLength(base, c.cchFolder);
+    if (folder.empty()) {
+      std::printf("no folder of %zu characters can be made here: case skipped\n", c.cchFolder);
+      continue;
+    }
+    const std::string executor = folder + "tavrexec.exe";
+    const std::string settings = folder + "tavrin.exe";
+    ASSERT_TRUE(CopyFileA((settings_test::ProductFolder() + "tavrexec.exe").c_str(), executor.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(m_exe.c_str(), settings.c_str(), FALSE));
+    const std::string dataPath = folder + szUser + ".tvr";
+    if (c.refused) {
+      // A path past MAX_PATH: the executor's own path no longer fits where it used to be read.
+      EXPECT_TRUE(RefusesTheFolder(executor, kExecutorName, executor.size() < MAX_PATH ? std::string() : folder));
+      EXPECT_TRUE(RefusesTheFolder(settings, kMainWindowClass));
+      EXPECT_FALSE(e2e::FileExists(dataPath));
+    } else {
+      e2e::Process program;
+      ASSERT_TRUE(program.Start(settings));
+      const HWND hMain = e2e::WaitForWindow(kMainWindowClass, kMainWindowTitle, e2e::kDefaultTimeoutMs, program.Pid());
+      EXPECT_NE(hMain, nullptr);
+      EXPECT_TRUE(e2e::FileExists(dataPath));
+      if (hMain) PostMessageA(hMain, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(program.WaitForExit());
+    }
+    e2e::DeleteFolder(base);
+  }
 }
 
 TEST_F(InstanceTest, WithADialogOpenASecondStartShowsTheDialogAndMinusUClosesBoth) {

@@ -418,7 +418,7 @@ TEST_F(Shell, OverlongAndUnterminatedTextsStayInsideTheirBuffers) {
 
 namespace {
 
-// The executor's use of the shell itself, seen by a stand-in shell32.dll in its folder: every
+// The executor's use of the shell itself, seen by a stand-in shell32.dll in the system folder: every
 // action opens through ShellExecuteEx and waits for the shell to finish (a document opened
 // by DDE is not lost with the action's thread), and leaves its COM apartment before it lets
 // go of the shell.
@@ -430,7 +430,8 @@ class ShellUse : public Shell {
     Shell::SetUp();
     const std::string stub = e2e::TestFolder() + "shellstub\\shell32.dll";
     if (GetFileAttributesA(stub.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no stand-in shell in this build";
-    ASSERT_TRUE(CopyFileA(stub.c_str(), (folder_ + "shell32.dll").c_str(), FALSE));
+    // The executor loads system libraries from the system folder only.
+    ASSERT_TRUE(shell_.Install(stub, "shell32.dll"));
     ASSERT_TRUE(e2e::RegWriteString(HKEY_CURRENT_USER, kOverrides, "shell32", "native"));
     log_ = folder_ + "shell.log";
     SetEnvironmentVariableA("TAVRIN_SHELL_STUB_LOG", log_.c_str());
@@ -439,6 +440,7 @@ class ShellUse : public Shell {
     Shell::TearDown();
     SetEnvironmentVariableA("TAVRIN_SHELL_STUB_LOG", nullptr);
     e2e::RegDeleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\tavrexec.exe");
+    shell_.Restore();
   }
   std::vector<std::string> Lines(const char* lpszPrefix) const {
     std::string text;
@@ -455,6 +457,7 @@ class ShellUse : public Shell {
     return lines;
   }
   std::string log_;
+  e2e::SystemStandIn shell_;
 };
 
 TEST_F(ShellUse, EveryActionWaitsForTheShellAndLeavesCOMBeforeTheShellGoes) {

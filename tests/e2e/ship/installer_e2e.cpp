@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -116,6 +117,8 @@ TEST_F(InstallerTest, SilentInstallPutsEverythingInPlaceAndStartsTheExecutor) {
   const std::string folder = InstallFolder();
   for (const std::string& name : kProgramFiles) EXPECT_TRUE(e2e::FileExists(folder + name)) << name;
   EXPECT_TRUE(e2e::FileExists(folder + "uninstall.exe"));
+  // An installed copy keeps its settings in the registry: no portable settings file.
+  EXPECT_FALSE(e2e::FileExists(folder + "Tavrin.ini"));
   EXPECT_TRUE(e2e::FileExists(StartMenuEntry()));
 
   std::string value;
@@ -224,21 +227,37 @@ TEST_F(InstallerTest, UninstallKeepsOnlyTheShortcutsUnlessAskedToRemoveThem) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES; }));
 }
 
-TEST(PortableZip, HoldsTheShippedFilesAtItsTopLevel) {
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+TEST(PortableZip, HoldsTheShippedFilesAndTheSettingsFileAtItsTopLevel) {
   std::string zip;
   ASSERT_TRUE(e2e::ReadFileBytes(e2e::ProductFolder() + "..\\Tavrin-1.01-portable.zip", &zip));
-  // Each entry has a central directory record: signature PK\1\2, its name at offset 46.
+  // Each entry has a central directory record: signature PK\1\2, its CRC-32 at offset 16,
+  // its name at offset 46.
   std::vector<std::string> names;
+  std::uint32_t iniCrc = 0;
   for (std::size_t pos = zip.find("PK\x01\x02"); pos != std::string::npos && pos + 46 <= zip.size();
        pos = zip.find("PK\x01\x02", pos + 4)) {
-    const auto nameLength = static_cast<std::size_t>(static_cast<unsigned char>(zip[pos + 28]) |
-                                                     (static_cast<unsigned char>(zip[pos + 29]) << 8));
+    const auto Byte = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(zip[pos + at])); };
+    const std::size_t nameLength = Byte(28) | (Byte(29) << 8);
     names.push_back(zip.substr(pos + 46, nameLength));
+    if (names.back() == "Tavrin.ini") iniCrc = Byte(16) | (Byte(17) << 8) | (Byte(18) << 16) | (Byte(19) << 24);
   }
   std::sort(names.begin(), names.end());
   std::vector<std::string> expected = kProgramFiles;
+  expected.push_back("Tavrin.ini");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
+  std::string ini;
+  ASSERT_TRUE(e2e::ReadFileBytes(e2e::TestFolder() + "portable\\Tavrin.ini", &ini));
+  EXPECT_EQ(iniCrc, Crc32(ini));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(ChangeIconTest, AProgramIconOpensTheActionsIconsAndReturnsTheChosenTypesI
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDialog, kBrowse)));
   EXPECT_EQ(lstrcmpiA(e2e::ControlText(hDialog, kFileBox).c_str(), SystemFile("shell32.dll").c_str()), 0)
       << e2e::ControlText(hDialog, kFileBox);
-  EXPECT_EQ(ItemCount(hDialog), 25);  // one per action type
+  EXPECT_EQ(ItemCount(hDialog), 27);  // one per action type
   EXPECT_TRUE(e2e::WaitUntil([&] { return Selected(hDialog) == 0; }, 3000));
   RECT rcClient{};
   GetClientRect(GetDlgItem(hDialog, kIconList), &rcClient);
@@ -98,7 +98,7 @@ TEST_F(ChangeIconTest, AFileIconOpensThatFilesIconsAndSwitchingModesReloadsTheLi
   EXPECT_TRUE(e2e::WaitUntil([&] { return Selected(hDialog) == 0; }, 3000));
   SaveScreen("change-icon-file");
   Click(hDialog, kActionsIcons);
-  EXPECT_TRUE(e2e::WaitUntil([&] { return ItemCount(hDialog) == 25; }, 3000));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ItemCount(hDialog) == 27; }, 3000));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDialog, kFileBox)));
   Click(hDialog, kFileIcons);
   EXPECT_TRUE(e2e::WaitUntil([&] { return ItemCount(hDialog) == static_cast<int>(uIcons); }, 3000));

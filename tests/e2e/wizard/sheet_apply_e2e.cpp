@@ -1,251 +1,282 @@
-// The property sheet's OK as the user meets it away from the General page: a name and icon
-// that are still the proposals follow a change made on the Settings page, and the list shows
-// the icon chosen in the Change Icon dialog for the item the sheet was opened on.
-#include <cstdint>
-#include <cstring>
-
+// The property sheet's OK and Apply as one change of the file: every page's values written
+// together (one journal), the executor told once, and a refused change leaving the file byte
+// for byte as it was, the sheet open with the user's values and the list showing the file.
 #include "wizard_fixture.h"
 
+#include <cstring>
+
+#include "resources/tavrin_ids.h"
 #include "settings/psheet.h"
 #include "settings/settings.h"
+#include "store/win/records.h"
+#include "store/win/records_seam.h"
 
 namespace wizard_test {
 namespace {
 
 constexpr int kProgramBox = 3901;  // the Start Program page's program location
-constexpr int kDefaultName = 2013;
-constexpr int kDefaultIcon = 2016;
+constexpr int kKeyList = 2010;
 
-std::string Copied(const std::string& from, const char* lpszName) {
-  const std::string path = settings_test::Folder() + lpszName;
-  CopyFileA(from.c_str(), path.c_str(), FALSE);
-  return path;
+// The store's calls, counting its journals and failing the data file's next write on request
+// (the disk fills up; writing the old bytes back afterwards, over bytes the file had, works).
+long gs_lJournals = 0;
+bool gs_bFailDataWrites = false;
+std::vector<std::string> gs_vMessages;
+
+bool IsJournal(LPCSTR lpszName) {
+  const std::size_t cch = lpszName ? std::strlen(lpszName) : 0;
+  return cch > 8 && std::strcmp(lpszName + cch - 8, ".journal") == 0;
 }
-
-// A program without icons of its own (the recorder), and one with them (this test program).
-std::string IconlessProgram(const char* lpszName) { return Copied(settings_test::Folder() + "..\\recorder.exe", lpszName); }
-std::string ProgramWithIcons(const char* lpszName) { return Copied(settings_test::Folder() + "wizard_e2e_tests.exe", lpszName); }
-
-std::string IconFileOf(DWORD dwRecord) { return GetRecordByNumber(dwRecord)->szIconFile; }
-int IconIndexOf(DWORD dwRecord) { return GetRecordByNumber(dwRecord)->iIconIndex; }
-
-bool SameFile(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+HANDLE WINAPI CountingCreateFileA(LPCSTR lpszName, DWORD dwAccess, DWORD dwShare, LPSECURITY_ATTRIBUTES lpSa,
+                                  DWORD dwDisposition, DWORD dwFlags, HANDLE hTemplate) {
+  if (IsJournal(lpszName) && dwDisposition == CREATE_ALWAYS) InterlockedIncrement(&gs_lJournals);
+  return CreateFileA(lpszName, dwAccess, dwShare, lpSa, dwDisposition, dwFlags, hTemplate);
+}
+BOOL WINAPI FailingWriteFile(HANDLE h, LPCVOID lpData, DWORD cb, LPDWORD lpcbWritten, LPOVERLAPPED lpAt) {
+  if (gs_bFailDataWrites && h == g_hDataFile) {
+    gs_bFailDataWrites = false;
+    if (lpcbWritten) *lpcbWritten = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return WriteFile(h, lpData, cb, lpcbWritten, lpAt);
+}
+int WINAPI RecordingMessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT) {
+  gs_vMessages.push_back(lpszText ? lpszText : "");
+  return IDOK;
+}
 
 class SheetApplyTest : public WizardTest {
  protected:
-  // The sheet of list item 0, moved on from the General page to the Settings page.
-  HWND OpenOnTheSettingsPage(const std::string& name, HWND* lphGeneral) {
-    HWND hSheet = OpenSheet(0, name);
+  void SetUp() override {
+    WizardTest::SetUp();
+    gs_lJournals = 0;
+    gs_bFailDataWrites = false;
+    gs_vMessages.clear();
+    g_stRecordStoreCalls.pfnCreateFileA = CountingCreateFileA;
+    g_stRecordStoreCalls.pfnWriteFile = FailingWriteFile;
+    g_stRecordStoreCalls.pfnMessageBoxA = RecordingMessageBox;
+  }
+  void TearDown() override {
+    g_stRecordStoreCalls = DefaultRecordStoreCalls();
+    WizardTest::TearDown();
+  }
+
+  // Opens the sheet of item 0 and changes every page: the name and the Active box, the key,
+  // and the program (a longer command line: the record grows).
+  HWND OpenAndChangeEveryPage() {
+    HWND hSheet = OpenSheet(0, "Start Notepad");
     if (!hSheet) return nullptr;
-    *lphGeneral = CurrentPage(hSheet);
+    HWND hGeneral = CurrentPage(hSheet);
+    SetWindowTextA(GetDlgItem(hGeneral, 2012), "Renamed");
+    Click(hGeneral, 2017);
+    PostMessageA(hSheet, PSM_SETCURSEL, 1, 0);
+    HWND hKeys = WaitForPageWith(hSheet, kKeyList);
+    if (!hKeys) return nullptr;
+    // The key list's entry for Q (A is the list's first key).
+    SendDlgItemMessageA(hKeys, kKeyList, LB_SETCURSEL, 'Q' - 'A', 0);
+    SendMessageA(hKeys, WM_COMMAND, MAKEWPARAM(kKeyList, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(hKeys, kKeyList)));
     PostMessageA(hSheet, PSM_SETCURSEL, 2, 0);
-    return WaitForPageWith(hSheet, kProgramBox) ? hSheet : nullptr;
+    HWND hSettings = WaitForPageWith(hSheet, kProgramBox);
+    if (!hSettings) return nullptr;
+    SetWindowTextA(GetDlgItem(hSettings, kProgramBox), kWinhelp);
+    return hSheet;
   }
 };
 
-// Part of the proposal is the program's own icon when it has one: the program itself and
-// icon 0; for a program without icons the shell's program icon, shell32.dll's icon 2.
-TEST_F(SheetApplyTest, OkOnTheSettingsPageGivesANameAndIconThatWereTheProposalsTheNewProposals) {
-  const std::string alpha = IconlessProgram("alpha.exe");
-  const std::string beta = ProgramWithIcons("beta.exe");
-  const std::string gamma = IconlessProgram("gamma.exe");
-  TestRecord stRecord = StartProgramRecord("Start Alpha", alpha, MOD_CONTROL | MOD_ALT, 'A');
-  stRecord.iconFile = "shell32.dll";
-  stRecord.iconIndex = 2;
-  StartWith({stRecord});
-
-  HWND hSheet = OpenSheet(0, "Start Alpha");
+// OK after changes on all three pages: one journal, one write, one reload, and the record
+// holds every new value.
+TEST_F(SheetApplyTest, OkWritesEveryPageAsOneChangeAndReloadsOnce) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, 'N'),
+             StartProgramRecord("Second", kNotepad, MOD_CONTROL | MOD_ALT, 'S')});
+  HWND hSheet = OpenAndChangeEveryPage();
   ASSERT_TRUE(hSheet);
-  HWND hGeneral = CurrentPage(hSheet);
-  // The stored name and icon are what the sheet proposes for alpha.exe.
-  ASSERT_FALSE(IsWindowEnabled(GetDlgItem(hGeneral, kDefaultName)));
-  ASSERT_FALSE(IsWindowEnabled(GetDlgItem(hGeneral, kDefaultIcon)));
-  PostMessageA(hSheet, PSM_SETCURSEL, 2, 0);
+  const long lReloads = m_executor.Reloads();
+  gs_lJournals = 0;
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() > lReloads; }, 3000));
+  // Back in its message loop (this call goes through it), the program has sent all it sends.
+  EXPECT_EQ(m_program.ItemText(0, 0), "Renamed");
+  EXPECT_EQ(m_executor.Reloads(), lReloads + 1);
+  EXPECT_EQ(gs_lJournals, 1);
+  const HOTKEY_RECORD* lpRecord = GetRecordByNumber(0);
+  ASSERT_TRUE(lpRecord);
+  EXPECT_STREQ(lpRecord->szDescription, "Renamed");
+  EXPECT_EQ(lpRecord->bEnabled, 0u);
+  EXPECT_EQ(lpRecord->uVirtualKey, static_cast<UINT>('Q'));
+  EXPECT_EQ(settings_test::ActionTextOf(0), std::string("Start ") + kWinhelp);
+  EXPECT_FALSE(m_program.ItemChecked(0));
+  EXPECT_EQ(m_program.ItemText(0, 2), std::string("Start ") + kWinhelp);
+  EXPECT_STREQ(GetRecordByNumber(1)->szDescription, "Second");
+  EXPECT_TRUE(gs_vMessages.empty());
+}
+
+// The Active box alone: the list's check box follows the sheet's write and writes nothing of
+// its own, so the executor reloads once.
+TEST_F(SheetApplyTest, ActiveBoxAloneGivesOneWriteAndOneReload) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, 'N')});
+  HWND hSheet = OpenSheet(0, "Start Notepad");
+  ASSERT_TRUE(hSheet);
+  Click(CurrentPage(hSheet), 2017);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return ButtonEnabled(hSheet, 0x3021); }, 3000));
+  const long lReloads = m_executor.Reloads();
+  gs_lJournals = 0;
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() > lReloads; }, 3000));
+  EXPECT_FALSE(m_program.ItemChecked(0));
+  EXPECT_EQ(m_executor.Reloads(), lReloads + 1);
+  EXPECT_EQ(gs_lJournals, 1);
+  EXPECT_EQ(GetRecordByNumber(0)->bEnabled, 0u);
+}
+
+// The disk refuses the write: nothing of the OK reaches the file (not even the name, which an
+// earlier page used to write on its own), the user reads why once, the sheet stays open with
+// the user's values, the list keeps what the file holds and the executor has nothing to
+// reload. Once the disk takes writes again, the same OK makes the whole change.
+TEST_F(SheetApplyTest, RefusedOkLeavesTheFileUnchangedAndTheSheetOpen) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, 'N')});
+  const std::string before = settings_test::ReadShared(m_dataPath);
+  HWND hSheet = OpenAndChangeEveryPage();
+  ASSERT_TRUE(hSheet);
+  const long lReloads = m_executor.Reloads();
+  gs_bFailDataWrites = true;
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !gs_vMessages.empty(); }, 5000));
+  // The sheet is still there and answers: its pages keep the user's values.
   HWND hSettings = WaitForPageWith(hSheet, kProgramBox);
   ASSERT_TRUE(hSettings);
-  SetWindowTextA(GetDlgItem(hSettings, kProgramBox), beta.c_str());
+  EXPECT_EQ(e2e::ControlText(hSettings, kProgramBox), kWinhelp);
+  EXPECT_TRUE(settings_test::ReadShared(m_dataPath) == before) << "the data file changed";
+  EXPECT_EQ(gs_vMessages.size(), 1u);
+  EXPECT_EQ(gs_vMessages.front(), kDataFileDiskFullText);
+  EXPECT_EQ(m_program.ItemText(0, 0), "Start Notepad");
+  EXPECT_TRUE(m_program.ItemChecked(0));
+  EXPECT_EQ(m_executor.Reloads(), lReloads);
+
   Press(hSheet, PSBTN_OK);
   ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
-  EXPECT_EQ(settings_test::ActionTextOf(0), "Start " + beta);
-  // beta.exe holds icons: its icon 0; its name is the program's description, whatever that
-  // is, which the sheet shows as the proposal (Default Name has nothing to restore).
-  EXPECT_TRUE(SameFile(IconFileOf(0), beta)) << IconFileOf(0);
-  EXPECT_EQ(IconIndexOf(0), 0);
-  const std::string betaName = GetRecordByNumber(0)->szDescription;
-  EXPECT_NE(betaName, "Start Alpha");
-  EXPECT_EQ(betaName.rfind("Start ", 0), 0u) << betaName;
-  EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.ItemText(0, 0) == betaName; }, 3000)) << m_program.ItemText(0, 0);
-  hSheet = OpenSheet(0, betaName);
-  ASSERT_TRUE(hSheet);
-  hGeneral = CurrentPage(hSheet);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hGeneral, kDefaultName))) << "the name is not the proposal for beta.exe";
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hGeneral, kDefaultIcon))) << "the icon is not the proposal for beta.exe";
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() > lReloads; }, 3000));
+  EXPECT_EQ(m_program.ItemText(0, 0), "Renamed");
+  EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "Renamed");
+  EXPECT_EQ(settings_test::ActionTextOf(0), std::string("Start ") + kWinhelp);
+  EXPECT_EQ(gs_vMessages.size(), 1u);
+}
 
-  // A name of the user's own stays; the icon, still the proposal, follows.
-  SetWindowTextA(GetDlgItem(hGeneral, 2012), "My own name");
-  PostMessageA(hSheet, PSM_SETCURSEL, 2, 0);
-  hSettings = WaitForPageWith(hSheet, kProgramBox);
+// A rename typed in the list and not yet ended (the toolbar's Properties button leaves the
+// focus in its box): the command ends it first, so the sheet shows the new name and its OK
+// keeps it.
+TEST_F(SheetApplyTest, PropertiesDuringARenameKeepsTheTypedName) {
+  StartWith({StartProgramRecord("Old Name", kNotepad, MOD_CONTROL | MOD_ALT, 'N')});
+  m_program.Select({0});
+  m_program.PostCommand(IDC_RENAMESHORTCUT);
+  HWND hEdit = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return (hEdit = reinterpret_cast<HWND>(SendMessageA(m_program.List(), LVM_GETEDITCONTROL, 0, 0))) != nullptr; },
+      3000));
+  SetWindowTextA(hEdit, "New Name");
+  m_program.PostCommand(IDC_PROPERTIES);
+  HWND hSheet = WaitForTopDialog("New Name", true);
+  ASSERT_TRUE(hSheet) << "the sheet shows the old name";
+  HWND hGeneral = WaitForPageWith(hSheet, 2012);
+  ASSERT_TRUE(hGeneral);
+  EXPECT_EQ(e2e::ControlText(hGeneral, 2012), "New Name");
+  EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "New Name");
+  Click(hGeneral, 2017);
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "New Name");
+  EXPECT_EQ(m_program.ItemText(0, 0), "New Name");
+}
+
+// A stored key that the key list does not hold (Ctrl+Alt+F13, which tavrtool and the executor
+// take): looking at the Keys tab and pressing OK, or clicking a modifier box, keeps the key.
+TEST_F(SheetApplyTest, StoredKeyTheListDoesNotHoldIsKept) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, VK_F13)});
+  HWND hSheet = OpenSheet(0, "Start Notepad");
+  ASSERT_TRUE(hSheet);
+  PostMessageA(hSheet, PSM_SETCURSEL, 1, 0);
+  HWND hKeys = WaitForPageWith(hSheet, kKeyList);
+  ASSERT_TRUE(hKeys);
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_EQ(GetRecordByNumber(0)->uVirtualKey, static_cast<UINT>(VK_F13));
+  EXPECT_EQ(GetRecordByNumber(0)->uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT));
+
+  hSheet = OpenSheet(0, "Start Notepad");
+  ASSERT_TRUE(hSheet);
+  PostMessageA(hSheet, PSM_SETCURSEL, 1, 0);
+  hKeys = WaitForPageWith(hSheet, kKeyList);
+  ASSERT_TRUE(hKeys);
+  Click(hKeys, 2008);  // Shift as well
+  ASSERT_TRUE(e2e::WaitUntil([&] { return IsDlgButtonChecked(hKeys, 2008) == BST_CHECKED; }, 3000));
+  Press(hSheet, PSBTN_OK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
+  EXPECT_EQ(GetRecordByNumber(0)->uVirtualKey, static_cast<UINT>(VK_F13));
+  EXPECT_EQ(GetRecordByNumber(0)->uModifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT | MOD_SHIFT));
+}
+
+// A shortcut without a key conflicts with nothing: with one such shortcut in the file, the
+// wizard's Keys page rates a second one usable and lets the user go on.
+TEST_F(SheetApplyTest, NoKeyIsNotInUseWhenAnotherShortcutHasNone) {
+  StartWith({StartProgramRecord("Keyless", kNotepad, 0, 0)});
+  HWND hWizard = OpenWizard();
+  ASSERT_TRUE(hWizard);
+  HWND hSettings = ChooseType(hWizard, {"Windows Shell", "Start Program"}, kProgramBox);
   ASSERT_TRUE(hSettings);
-  SetWindowTextA(GetDlgItem(hSettings, kProgramBox), gamma.c_str());
-  Press(hSheet, PSBTN_OK);
-  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
-  EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "My own name");
-  EXPECT_TRUE(SameFile(IconFileOf(0), "shell32.dll")) << IconFileOf(0);
-  EXPECT_EQ(IconIndexOf(0), 2);
+  SetWindowTextA(GetDlgItem(hSettings, kProgramBox), kNotepad);
+  Press(hWizard, PSBTN_NEXT);
+  HWND hKeys = WaitForPageWith(hWizard, kKeyList);
+  ASSERT_TRUE(hKeys);
+  Click(hKeys, 2005);  // Win off: no modifier
+  ASSERT_TRUE(e2e::WaitUntil([&] { return IsDlgButtonChecked(hKeys, 2005) == BST_UNCHECKED; }, 3000));
+  // No key, as the capture box leaves it for a key the list does not hold.
+  SendDlgItemMessageA(hKeys, kKeyList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SendMessageA(hKeys, WM_COMMAND, MAKEWPARAM(kKeyList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(hKeys, kKeyList)));
+  EXPECT_NE(e2e::ControlText(hKeys, 2002), "ALREADY IN USE");
+  EXPECT_TRUE(ButtonEnabled(hWizard, kNextButton));
+  CloseSheet(hWizard);
 }
 
-// A name and an icon that were not the proposals when the General page was left are the
-// user's own: a change on the Settings page and OK there keep both.
-TEST_F(SheetApplyTest, OkOnTheSettingsPageKeepsANameAndIconThatWereNotTheProposals) {
-  const std::string alpha = IconlessProgram("alpha.exe");
-  const std::string beta = ProgramWithIcons("beta.exe");
-  TestRecord stRecord = StartProgramRecord("Notes", alpha, MOD_CONTROL | MOD_ALT, 'A');
-  stRecord.iconFile = "";
-  stRecord.iconIndex = -108;
-  StartWith({stRecord});
-  HWND hGeneral = nullptr;
-  HWND hSheet = OpenOnTheSettingsPage("Notes", &hGeneral);
+}  // namespace
+}  // namespace wizard_test
+
+namespace wizard_test {
+namespace {
+
+// The program is asked to close (the taskbar's Close) while its sheet's refused OK still shows
+// the store's message: nothing is torn down under the sheet; once the message is answered the
+// sheet goes as Cancel ends it, then the program ends, and the file is as it was.
+TEST_F(SheetApplyTest, CloseWhileARefusedOkIsExplainedEndsTheProgramCleanly) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, 'N')});
+  const std::string before = settings_test::ReadShared(m_dataPath);
+  g_stRecordStoreCalls.pfnMessageBoxA = &::MessageBoxA;
+  HWND hSheet = OpenAndChangeEveryPage();
   ASSERT_TRUE(hSheet);
-  SetWindowTextA(GetDlgItem(CurrentPage(hSheet), kProgramBox), beta.c_str());
+  gs_bFailDataWrites = true;
   Press(hSheet, PSBTN_OK);
-  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
-  EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "Notes");
-  EXPECT_EQ(IconFileOf(0), "");
-  EXPECT_EQ(IconIndexOf(0), -108);
-  EXPECT_EQ(settings_test::ActionTextOf(0), "Start " + beta);
+  ASSERT_TRUE(WaitForTopDialog(kDataFileChangeFailedCaption));
+  PostMessageA(m_program.Main(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(AnswerMessageBox(kDataFileChangeFailedCaption), kDataFileDiskFullText);
+  EXPECT_NE(m_program.WaitForEnd(10000), -1) << "the program did not end";
+  EXPECT_TRUE(settings_test::ReadShared(m_dataPath) == before) << "the data file changed";
 }
 
-// The action text an apply writes goes to the item the sheet was opened on, also where the list's
-// order is not the records' (by name: item 0 is record 1).
-TEST_F(SheetApplyTest, OkWritesTheActionTextIntoTheSheetsOwnItem) {
-  StartWith({StartProgramRecord("Zeta", kNotepad, MOD_CONTROL | MOD_ALT, 'Z'),
-             StartProgramRecord("Alpha", kNotepad, MOD_CONTROL | MOD_ALT, 'A')});
-  m_program.Command(IDC_SORTBYNAME);
-  ASSERT_EQ(m_program.ItemText(0, 0), "Alpha");
-  ASSERT_EQ(m_program.ItemParam(0), 1);
-  HWND hGeneral = nullptr;
-  HWND hSheet = OpenOnTheSettingsPage("Alpha", &hGeneral);
+// The same after the message was answered, with the sheet still open.
+TEST_F(SheetApplyTest, CloseWithTheSheetOpenAfterARefusedOkEndsTheProgram) {
+  StartWith({StartProgramRecord("Start Notepad", kNotepad, MOD_CONTROL | MOD_ALT, 'N')});
+  g_stRecordStoreCalls.pfnMessageBoxA = &::MessageBoxA;
+  HWND hSheet = OpenAndChangeEveryPage();
   ASSERT_TRUE(hSheet);
-  SetWindowTextA(GetDlgItem(CurrentPage(hSheet), kProgramBox), kWinhelp);
+  gs_bFailDataWrites = true;
   Press(hSheet, PSBTN_OK);
-  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
-  EXPECT_EQ(settings_test::ActionTextOf(1), std::string("Start ") + kWinhelp);
-  EXPECT_TRUE(e2e::WaitUntil([&] { return m_program.ItemText(0, 2) == std::string("Start ") + kWinhelp; }, 3000))
-      << m_program.ItemText(0, 2);
-  EXPECT_EQ(m_program.ItemText(1, 2), std::string("Start ") + kNotepad) << "the other item's action text changed";
-  EXPECT_EQ(m_program.ItemText(1, 0), "Zeta");
-}
-
-// ---- the list's picture of the item ------------------------------------------------------------
-
-// The pixels of image i of an image list, drawn on white at the list's size.
-std::vector<DWORD> ImagePixels(HIMAGELIST hList, int i) {
-  int cx = 0;
-  int cy = 0;
-  ImageList_GetIconSize(hList, &cx, &cy);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = cx;
-  bi.bmiHeader.biHeight = -cy;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* lpBits = nullptr;
-  HDC hdc = CreateCompatibleDC(nullptr);
-  HBITMAP hBitmap = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &lpBits, nullptr, 0);
-  std::vector<DWORD> pixels;
-  if (hBitmap && lpBits) {
-    HGDIOBJ hOld = SelectObject(hdc, hBitmap);
-    PatBlt(hdc, 0, 0, cx, cy, WHITENESS);
-    ImageList_Draw(hList, i, hdc, 0, 0, ILD_NORMAL);
-    GdiFlush();
-    const auto* p = static_cast<const DWORD*>(lpBits);
-    pixels.assign(p, p + static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
-    SelectObject(hdc, hOld);
-  }
-  if (hBitmap) DeleteObject(hBitmap);
-  DeleteDC(hdc);
-  return pixels;
-}
-
-// The program's own icon resource `id` as that image list shows it: added to a copy of the
-// list (the same size and colours), then drawn like its images.
-std::vector<DWORD> ResourceIconPixels(HIMAGELIST hList, int id) {
-  int cx = 0;
-  int cy = 0;
-  ImageList_GetIconSize(hList, &cx, &cy);
-  HIMAGELIST hCopy = ImageList_Duplicate(hList);
-  auto hIcon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, cx, cy, 0));
-  std::vector<DWORD> pixels;
-  if (hCopy && hIcon) pixels = ImagePixels(hCopy, ImageList_AddIcon(hCopy, hIcon));
-  if (hIcon) DestroyIcon(hIcon);
-  if (hCopy) ImageList_Destroy(hCopy);
-  return pixels;
-}
-
-std::size_t DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
-  if (a.size() != b.size() || a.empty()) return SIZE_MAX;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i] ? 1u : 0u;
-  return n;
-}
-
-// Image `iImage` of the list is icon resource `id`, not `otherId`. (An icon replaced in an
-// image list can come out a pixel or two apart from the same icon added to it under Wine.)
-::testing::AssertionResult ShowsIcon(HIMAGELIST hList, int iImage, int id, int otherId) {
-  const std::vector<DWORD> shown = ImagePixels(hList, iImage);
-  const std::size_t toIcon = DifferingPixels(shown, ResourceIconPixels(hList, id));
-  const std::size_t toOther = DifferingPixels(shown, ResourceIconPixels(hList, otherId));
-  if (toIcon != SIZE_MAX && toIcon * 20 < shown.size() && toIcon * 10 < toOther) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "image " << iImage << " differs from icon " << id << " in " << toIcon
-                                       << " pixels and from icon " << otherId << " in " << toOther << " of "
-                                       << shown.size();
-}
-
-// Two shortcuts, listed by name: the sheet's item 0 is record 1, whose image is image 1.
-TEST_F(SheetApplyTest, ChangeIconAndOkShowTheChosenIconInTheListForTheFirstItem) {
-  TestRecord stOther = StartProgramRecord("Zeta", kNotepad, MOD_CONTROL | MOD_ALT, 'Z');
-  stOther.iconFile = "";
-  stOther.iconIndex = -139;
-  TestRecord stIconic = StartProgramRecord("Iconic", kNotepad, MOD_CONTROL | MOD_ALT, 'I');
-  stIconic.iconFile = "";
-  stIconic.iconIndex = -136;
-  StartWith({stOther, stIconic});
-  m_program.Command(IDC_SORTBYNAME);
-  ASSERT_EQ(m_program.ItemText(0, 0), "Iconic");
-  ASSERT_EQ(m_program.ItemParam(0), 1);
-  const auto hSmall = reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
-  const auto hLarge = reinterpret_cast<HIMAGELIST>(SendMessageA(m_program.List(), LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
-  ASSERT_TRUE(hSmall && hLarge);
-  const int iZeta = m_program.ItemImage(1);
-  // The pictures the list starts with: resource 136 for the first item, 139 for the second.
-  for (HIMAGELIST hList : {hSmall, hLarge}) {
-    ASSERT_TRUE(ShowsIcon(hList, m_program.ItemImage(0), 136, 108));
-    ASSERT_TRUE(ShowsIcon(hList, iZeta, 139, 108));
-  }
-
-  HWND hSheet = OpenSheet(0, "Iconic");
-  ASSERT_TRUE(hSheet);
-  Click(CurrentPage(hSheet), 2015);
-  HWND hDialog = WaitForTopDialog("Change Icon");
-  ASSERT_TRUE(hDialog);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return SendDlgItemMessageA(hDialog, 1031, LB_GETCOUNT, 0, 0) > 2; }, 5000));
-  // The third of the actions' icons: Maximize/Minimize/Restore's, resource 108.
-  SendDlgItemMessageA(hDialog, 1031, LB_SETCURSEL, 2, 0);
-  Click(hDialog, IDOK);
-  ASSERT_TRUE(e2e::WaitForWindowGone(hDialog));
-  EXPECT_TRUE(e2e::WaitUntil([&] { return g_lpstRecordToEdit && g_lpstRecordToEdit->iIconIndex == -108; }, 3000));
-  Press(hSheet, PSBTN_OK);
-  ASSERT_TRUE(e2e::WaitForWindowGone(hSheet));
-  EXPECT_EQ(IconIndexOf(1), -108);
-
-  ASSERT_EQ(m_program.ItemParam(0), 1);
-  for (HIMAGELIST hList : {hSmall, hLarge}) {
-    SCOPED_TRACE(hList == hSmall ? "small icons" : "large icons");
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsIcon(hList, m_program.ItemImage(0), 108, 136); }, 3000))
-        << ShowsIcon(hList, m_program.ItemImage(0), 108, 136).message();
-    EXPECT_TRUE(ShowsIcon(hList, m_program.ItemImage(1), 139, 108)) << "the other item's picture changed";
-  }
-  EXPECT_EQ(m_program.ItemImage(1), iZeta);
+  EXPECT_EQ(AnswerMessageBox(kDataFileChangeFailedCaption), kDataFileDiskFullText);
+  EXPECT_TRUE(IsWindow(hSheet));
+  PostMessageA(m_program.Main(), WM_CLOSE, 0, 0);
+  EXPECT_NE(m_program.WaitForEnd(10000), -1) << "the program did not end";
+  EXPECT_FALSE(IsWindow(hSheet));
 }
 
 }  // namespace

@@ -78,6 +78,11 @@ TEST(Build, MissingFieldsGetWhatANewShortcutGets) {
       {R"("type": "ControlPanel", "action": {"application": 15})", 15, -158},
       {R"("type": "Shutdown")", 0, -141},
       {R"("type": "SetVideoMode", "action": {"mode": 12})", 12, -119},
+      {R"("type": "MoveWindowToMonitor")", 0, -159},
+      {R"("type": "MoveWindowToMonitor", "action": {"command": "Previous Monitor"})", 1, -159},
+      {R"("type": "MediaKeys")", 0, -160},
+      {R"("type": "MediaKeys", "action": {"command": "Volume Down"})", 5, -160},
+      {R"("type": "MediaKeys", "action": {"command": "Mute"})", 6, -160},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);
@@ -94,6 +99,37 @@ TEST(Build, MissingFieldsGetWhatANewShortcutGets) {
   const Bytes mail = Built(OneRecord(R"("name": "x", "hotKey": "Win + F5", "type": "SendEmail", "iconFile": "a.ico")"));
   EXPECT_EQ(Bytes(mail.begin() + kData, mail.end()), Bytes(8, 0));
   EXPECT_EQ(At32(mail, kIconIndex), 0u) << "an icon file without index: its first icon";
+}
+
+// The two types that came after the first 25, by name: their GUIDs as the catalogue fixes
+// them, and back to their names and commands in the dump.
+TEST(Build, TheNewerTypesByName) {
+  const struct {
+    const char* json;
+    tb::GuidBytes guid;
+    const char* dumped;
+  } cases[] = {
+      // {1F6FDF31-4BE0-4525-826C-4363F274CAD5}
+      {R"("type": "MoveWindowToMonitor", "action": {"command": "Previous Monitor"})",
+       {0x31, 0xDF, 0x6F, 0x1F, 0xE0, 0x4B, 0x25, 0x45, 0x82, 0x6C, 0x43, 0x63, 0xF2, 0x74, 0xCA, 0xD5},
+       "\"type\": \"MoveWindowToMonitor\",\n      \"typeGuid\": \"{1F6FDF31-4BE0-4525-826C-4363F274CAD5}\",\n"
+       "      \"action\": {\n        \"command\": \"Previous Monitor\"\n      }"},
+      // {EFC21849-D8F5-4BFD-8D03-CA5583919C61}
+      {R"("type": "MediaKeys", "action": {"command": "Next Track"})",
+       {0x49, 0x18, 0xC2, 0xEF, 0xF5, 0xD8, 0xFD, 0x4B, 0x8D, 0x03, 0xCA, 0x55, 0x83, 0x91, 0x9C, 0x61},
+       "\"type\": \"MediaKeys\",\n      \"typeGuid\": \"{EFC21849-D8F5-4BFD-8D03-CA5583919C61}\",\n"
+       "      \"action\": {\n        \"command\": \"Next Track\"\n      }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const Bytes file = Built(OneRecord(std::string(R"("name": "x", "hotKey": "Win + F5", )") + c.json));
+    ASSERT_GE(file.size(), kRecord0 + 556);
+    EXPECT_EQ(Bytes(file.begin() + kRecord0 + 540, file.begin() + kRecord0 + 556), Bytes(c.guid.begin(), c.guid.end()));
+    std::string dumped;
+    std::string error;
+    ASSERT_TRUE(DumpDataFile(file.data(), file.size(), &dumped, &error)) << error;
+    EXPECT_NE(dumped.find(c.dumped), std::string::npos) << dumped;
+  }
 }
 
 const std::string kKnownRecordKeys =
@@ -137,7 +173,7 @@ std::vector<Refusal> Refusals() {
        "record 0: \"type\": \"Dock\" is not an action type (one of SendEmail, OpenURL, WindowSizing, MDIWindowSizing, "
        "DockWindow, CascadeTileMDI, CascadeTileWindows, SetVideoMode, StartScreenSaver, SizeMoveWindow, CDAudio, "
        "PasteText, SoundOnOff, MakeWindowTopmost, VolumeControl, MonitorOnOff, WinampControl, PasteDateTime, "
-       "WMPControl, StartProgram, OpenFolder, OpenDoc, MicOnOff, Shutdown, ControlPanel)"},
+       "WMPControl, StartProgram, OpenFolder, OpenDoc, MicOnOff, Shutdown, ControlPanel, MoveWindowToMonitor, MediaKeys)"},
       {"type and GUID disagree", OneRecord(kDock + R"(, "typeGuid": "{B4BAC3C5-F0D2-48C0-AC81-0D678B353CAC}")"),
        "record 0: \"type\" \"DockWindow\" and \"typeGuid\" \"{B4BAC3C5-F0D2-48C0-AC81-0D678B353CAC}\" do not agree"},
       {"bad GUID", OneRecord(R"("name": "x", "hotKey": "Win + F5", "typeGuid": "{6A6A63A8}")"),

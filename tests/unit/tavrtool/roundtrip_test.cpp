@@ -119,7 +119,7 @@ TEST(RoundTrip, TheWholeRecordDumpsInAStableOrder) {
             "}\n");
 }
 
-// One value of each of the 19 value types, the texts of the six text types.
+// One value of each of the 21 value types, the texts of the six text types.
 TEST(RoundTrip, EveryActionType) {
   std::vector<Rec> records;
   for (int i = 0; i < kNumberOfActionTypes; ++i) {
@@ -158,7 +158,7 @@ TEST(RoundTrip, EveryActionType) {
   const CheckResult check = CheckDataFile(file.data(), file.size());
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
   EXPECT_EQ(Dump(file).find("actionDataHex"), std::string::npos);
-  ExpectRoundTrip(file, "all 25 types");
+  ExpectRoundTrip(file, "all 27 types");
 }
 
 TEST(RoundTrip, DamagedActionDataKeepsItsBytes) {

@@ -1,5 +1,5 @@
 // The action type registry as the settings program uses it: the two tables and their
-// lookups, and for every one of the 25 types the Action column text, the default name and
+// lookups, and for every one of the 27 types the Action column text, the default name and
 // icon (with and without action data) and the settings page data, through the table
 // entries and the record-level operations, over records laid out as the data file holds them.
 #include <windows.h>
@@ -77,8 +77,8 @@ class Registry : public ::testing::Test {
 // ---- the two tables -------------------------------------------------------------------------
 
 TEST_F(Registry, TablesHoldTheCatalogueInOrder) {
-  ASSERT_EQ(GetNumberOfObjects(), 25u);
-  ASSERT_EQ(g_uNumberOfObjects, 25u);
+  ASSERT_EQ(GetNumberOfObjects(), 27u);
+  ASSERT_EQ(g_uNumberOfObjects, 27u);
   ASSERT_EQ(GetNumberOfGroups(), 7u);
   ASSERT_EQ(g_dwNumberOfGroups, 7u);
   for (int i = 0; i < kNumberOfActionTypes; ++i) {
@@ -122,7 +122,7 @@ TEST_F(Registry, LookupsAndIndexesOutsideTheTables) {
   HOTKEY_OBJECT object;
   std::memset(&object, 0xAB, sizeof object);
   const HOTKEY_OBJECT before = object;
-  EXPECT_EQ(GetObjectData(&object, 25), 0);
+  EXPECT_EQ(GetObjectData(&object, 27), 0);
   EXPECT_EQ(std::memcmp(&object, &before, sizeof object), 0);
 
   ACTION_GROUP group;
@@ -215,6 +215,10 @@ const TypeRow kTypeRows[] = {
     {kTypeShutdown, "Shutdown/Restart", -141, 4150, "Shutdown - Settings", "You can select an action to perform."},
     {kTypeControlPanel, "Control Panel", -143, 4200, "Control Panel - Settings",
      "You can select Control Panel application to perform."},
+    {kTypeMoveWindowToMonitor, "Move Window to Another Monitor", -159, 4250,
+     "Move Window to Another Monitor - Settings", "You can select the monitor to move the current window to."},
+    {kTypeMediaKeys, "Media Keys", -160, 4300, "Media Keys - Settings",
+     "You can select a media key to send to the player that plays now."},
 };
 static_assert(std::size(kTypeRows) == kNumberOfActionTypes);
 
@@ -343,6 +347,19 @@ std::vector<DataCase> DataCases() {
       {"fonts", &GUID_CONTROLPANEL, EncodeActionValue(15), "Fonts", "Fonts", -158},
       {"control panel application outside the list", &GUID_CONTROLPANEL, EncodeActionValue(16), "Unknown Command",
        "Unknown Command", -143},
+      {"window to the next monitor", &GUID_MOVEWINDOWTOMONITOR, EncodeActionValue(0), "Move Window To Next Monitor",
+       "Move Current Window to the Next Monitor", -159},
+      {"window to the previous monitor", &GUID_MOVEWINDOWTOMONITOR, EncodeActionValue(1),
+       "Move Window To Previous Monitor", "Move Current Window to the Previous Monitor", -159},
+      {"monitor command outside the list", &GUID_MOVEWINDOWTOMONITOR, EncodeActionValue(2),
+       "Move Window To Unknown Command", "Move Current Window to the Unknown Command", -159},
+      {"media play/pause", &GUID_MEDIAKEYS, EncodeActionValue(0), "Media - Play/Pause", "Media - Play/Pause", -160},
+      {"media previous track", &GUID_MEDIAKEYS, EncodeActionValue(2), "Media - Previous Track",
+       "Media - Previous Track", -160},
+      {"media mute, bits above the key", &GUID_MEDIAKEYS, EncodeActionValue(6 | 0x100), "Media - Mute",
+       "Media - Mute", -160},
+      {"media key outside the list", &GUID_MEDIAKEYS, EncodeActionValue(7), "Media - Unknown Command",
+       "Media - Unknown Command", -160},
       // Records whose action data is cut short: what is missing reads as zero or empty.
       {"value block of 0 bytes", &GUID_CDAUDIO, Bytes{}, "Eject CD/Close CD Door", "CD Audio - Eject CD/Close CD Door",
        -121},

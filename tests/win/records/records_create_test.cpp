@@ -33,23 +33,24 @@ TEST_F(StoreTest, NewFilesHeaderIsOnDiskBeforeItsJournalGoes) {
   EXPECT_FALSE(JournalExists());
   EXPECT_EQ(g_faults.messages, 0);
 
+  // The journal is whole on disk before the header is written; once the header is written,
+  // the journal is not touched (spoilt or deleted) before the header is flushed; the delete
+  // is the last step.
   const std::vector<std::string>& log = g_faults.log;
-  auto first = [&](const std::string& what) { return std::find(log.begin(), log.end(), what) - log.begin(); };
-  auto last = [&](const std::string& what) {
-    const auto it = std::find(log.rbegin(), log.rend(), what);
-    return it == log.rend() ? std::ptrdiff_t{-1} : log.rend() - it - 1;
-  };
   const auto n = static_cast<std::ptrdiff_t>(log.size());
-  ASSERT_LT(first("journal flush"), n) << Joined(log);
-  ASSERT_LT(first("data write"), n) << Joined(log);
-  ASSERT_LT(first("data flush"), n) << "the header is never flushed: " << Joined(log);
-  ASSERT_LT(first("journal delete"), n) << Joined(log);
-  // The journal is whole on disk before the header is written, the header is flushed
-  // before the journal is deleted, and the delete is the last step.
-  EXPECT_GT(first("data write"), last("journal flush")) << Joined(log);
-  EXPECT_GT(first("data flush"), last("data write")) << Joined(log);
-  EXPECT_GT(first("journal delete"), first("data flush")) << Joined(log);
-  EXPECT_EQ(last("journal delete"), n - 1) << Joined(log);
+  const auto at = [&](std::ptrdiff_t i) { return log[static_cast<std::size_t>(i)]; };
+  const auto dataWrite = std::find(log.begin(), log.end(), "data write") - log.begin();
+  ASSERT_LT(dataWrite, n) << Joined(log);
+  const auto journalFlush = std::find(log.begin(), log.begin() + dataWrite, "journal flush") - log.begin();
+  EXPECT_LT(journalFlush, dataWrite) << "the header is written before the journal is on disk: " << Joined(log);
+  std::ptrdiff_t dataFlush = dataWrite;
+  while (dataFlush < n && at(dataFlush) != "data flush") {
+    EXPECT_NE(at(dataFlush).rfind("journal", 0), 0u) << "the journal goes before the header is on disk: " << Joined(log);
+    ++dataFlush;
+  }
+  EXPECT_LT(dataFlush, n) << "the header is never flushed: " << Joined(log);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(log.back(), "journal delete") << Joined(log);
 
   // The file now opens as a data file like any other, and stays as it is.
   CloseDataFileAndMapping();

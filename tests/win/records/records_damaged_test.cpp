@@ -169,6 +169,29 @@ INSTANTIATE_TEST_SUITE_P(Records, LyingTest,
                                            LyingCase{"CountZeroWithRecordsBehind", CountZeroWithRecordsBehind(), 0, true}),
                          [](const auto& param) { return std::string(param.param.what); });
 
+// The first change of a damaged file keeps the copy before it writes anything, also when the
+// change is made in place (a rename, new keys, the property sheet's OK of a record that keeps
+// its length): the copy holds the file as it was, old name and all.
+TEST_F(StoreTest, DamagedFileIsCopiedBeforeAChangeInPlace) {
+  const Bytes damaged = LastRecordJustTooLong();
+  OpenBytes(damaged);
+  ASSERT_EQ(GetNumberOfRecords(), 3u);
+  ASSERT_EQ(SetDescription(GetRecordByNumber(0), "Renamed"), 1);
+  ASSERT_EQ(DamagedCopies(), std::vector<std::string>{m_path + ".damaged"});
+  EXPECT_EQ(FileBytes(m_path + ".damaged"), damaged);
+  EXPECT_EQ(g_faults.messages, 1);
+  // A whole record of the same length replaced: no second copy, no second message.
+  HOTKEY_RECORD fixed = *GetRecordByNumber(1);
+  fixed.uVirtualKey = 'Z';
+  const Bytes data = Fill(20, 2);
+  const RECORD_EDIT edit = ReplaceRecordEdit(1, &fixed, data.data());
+  ASSERT_EQ(ApplyRecordEdits(&edit, 1), 1);
+  EXPECT_EQ(DamagedCopies().size(), 1u);
+  EXPECT_EQ(g_faults.messages, 1);
+  EXPECT_STREQ(GetRecordByNumber(0)->szDescription, "Renamed");
+  EXPECT_EQ(GetRecordByNumber(1)->uVirtualKey, static_cast<UINT>('Z'));
+}
+
 TEST_F(StoreTest, DeletingFromALyingFileLeavesASoundOne) {
   OpenBytes(SecondRecordTooLong());
   ASSERT_EQ(GetNumberOfRecords(), 1u);

@@ -15,6 +15,7 @@ struct FailureCase {
   const char* what;
   Op op;
   Fault fault;
+  const char* text;  // what the user reads: the cause the failed call reported
 };
 
 void ArmFault(Fault fault) {
@@ -49,7 +50,7 @@ TEST_P(FailureTest, FailsCleanlyLeavesTheFileAndKeepsWorking) {
   ArmFault(c.fault);
   EXPECT_FALSE(RunOp(c.op));
   EXPECT_EQ(g_faults.messages, 1);
-  EXPECT_EQ(g_faults.lastText, kDataFileChangeFailedText);
+  EXPECT_EQ(g_faults.lastText, c.text);
   EXPECT_EQ(g_faults.lastCaption, kDataFileChangeFailedCaption);
   EXPECT_EQ(g_faults.lastFlags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
   ASSERT_NE(g_lpDataFile, nullptr) << "the store lost its view";
@@ -67,12 +68,13 @@ TEST_P(FailureTest, FailsCleanlyLeavesTheFileAndKeepsWorking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, FailureTest,
-    ::testing::Values(FailureCase{"AppendNoMapping", Op::Append, Fault::CreateMapping},
-                      FailureCase{"AppendNoView", Op::Append, Fault::MapView},
-                      FailureCase{"GrowNoMapping", Op::Grow, Fault::CreateMapping},
-                      FailureCase{"GrowNoView", Op::Grow, Fault::MapView},
-                      FailureCase{"ShrinkNotCut", Op::Shrink, Fault::SetEndOfFile},
-                      FailureCase{"DeleteNotCut", Op::Delete, Fault::SetEndOfFile}),
+    // The mapping and the cut fail as on a full disk; a view fails for want of address space.
+    ::testing::Values(FailureCase{"AppendNoMapping", Op::Append, Fault::CreateMapping, kDataFileDiskFullText},
+                      FailureCase{"AppendNoView", Op::Append, Fault::MapView, kDataFileNoMemoryText},
+                      FailureCase{"GrowNoMapping", Op::Grow, Fault::CreateMapping, kDataFileDiskFullText},
+                      FailureCase{"GrowNoView", Op::Grow, Fault::MapView, kDataFileNoMemoryText},
+                      FailureCase{"ShrinkNotCut", Op::Shrink, Fault::SetEndOfFile, kDataFileDiskFullText},
+                      FailureCase{"DeleteNotCut", Op::Delete, Fault::SetEndOfFile, kDataFileDiskFullText}),
     [](const auto& param) { return std::string(param.param.what); });
 
 // No view can be had any more: every further change is refused with a message, nothing

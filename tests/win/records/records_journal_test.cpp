@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "store/journal.h"
+#include "store/textutil.h"
 
 namespace records_test {
 namespace {
@@ -108,14 +109,93 @@ std::vector<Change> Changes() {
          m[2].iconIndex = 3;
          return m;
        }},
+      // ApplyRecordEdits: a record replaced whole by one of another length (the sheet's OK).
+      {"EditReplaceWhole",
+       [] {
+         const Rec r{"Renamed and grown", Fill(300, 11), VK_F9};
+         const HOTKEY_RECORD fixed = FixedPart(r);
+         const RECORD_EDIT edit = ReplaceRecordEdit(1, &fixed, r.data.data());
+         return ApplyRecordEdits(&edit, 1) == 1;
+       },
+       [](std::vector<Rec> m) {
+         m[1] = Rec{"Renamed and grown", Fill(300, 11), VK_F9};
+         return m;
+       }},
+      // Two records of the same lengths replaced: written in place, as one change.
+      {"EditReplaceTwoInPlace",
+       [] {
+         const Rec a{"New zero", Fill(4, 12)};
+         const Rec b{"New four", Fill(12, 13), 'Q'};
+         const HOTKEY_RECORD fa = FixedPart(a);
+         const HOTKEY_RECORD fb = FixedPart(b);
+         const RECORD_EDIT edits[] = {ReplaceRecordEdit(4, &fb, b.data.data()), ReplaceRecordEdit(0, &fa, a.data.data())};
+         return ApplyRecordEdits(edits, 2) == 1;
+       },
+       [](std::vector<Rec> m) {
+         m[0] = Rec{"New zero", Fill(4, 12)};
+         m[4] = Rec{"New four", Fill(12, 13), 'Q'};
+         return m;
+       }},
+      // Everything at once, given in no order: an insert before the first record, a record
+      // grown, the long one deleted, one appended.
+      {"EditMixed",
+       [] {
+         const Rec first{"Before all", Fill(7, 14)};
+         const Rec grown{"Two grown", Fill(2000, 15)};
+         const Rec last{"Behind all", {}};
+         const HOTKEY_RECORD f1 = FixedPart(first);
+         const HOTKEY_RECORD f2 = FixedPart(grown);
+         const HOTKEY_RECORD f3 = FixedPart(last);
+         const RECORD_EDIT edits[] = {AppendRecordEdit(&f3, nullptr), DeleteRecordEdit(3),
+                                      ReplaceRecordEdit(2, &f2, grown.data.data()), InsertRecordEdit(0, &f1, first.data.data())};
+         return ApplyRecordEdits(edits, 4) == 1;
+       },
+       [](std::vector<Rec> m) {
+         m[2] = Rec{"Two grown", Fill(2000, 15)};
+         m.erase(m.begin() + 3);
+         m.insert(m.begin(), Rec{"Before all", Fill(7, 14)});
+         m.push_back(Rec{"Behind all", {}});
+         return m;
+       }},
+      // Records put back at their old places (a delete taken back): two inserts at one number
+      // go in in the order given, before the record that has that number.
+      {"EditPutBack",
+       [] {
+         const Rec a{"Back first", Fill(5, 16)};
+         const Rec b{"Back second", Fill(70, 17)};
+         const HOTKEY_RECORD fa = FixedPart(a);
+         const HOTKEY_RECORD fb = FixedPart(b);
+         const RECORD_EDIT edits[] = {InsertRecordEdit(1, &fa, a.data.data()), InsertRecordEdit(1, &fb, b.data.data())};
+         return ApplyRecordEdits(edits, 2) == 1;
+       },
+       [](std::vector<Rec> m) {
+         m.insert(m.begin() + 1, {Rec{"Back first", Fill(5, 16)}, Rec{"Back second", Fill(70, 17)}});
+         return m;
+       }},
+      // New bytes taken from the view itself: record 4 copied before record 0, and record 1
+      // replaced by the long record 3 (both read from the file as it was).
+      {"EditFromTheView",
+       [] {
+         const HOTKEY_RECORD* lp4 = GetRecordByNumber(4);
+         const HOTKEY_RECORD* lp3 = GetRecordByNumber(3);
+         const RECORD_EDIT edits[] = {InsertRecordEdit(0, lp4, GetRecordActionData(lp4)),
+                                      ReplaceRecordEdit(1, lp3, GetRecordActionData(lp3))};
+         return ApplyRecordEdits(edits, 2) == 1;
+       },
+       [](std::vector<Rec> m) {
+         m[1] = m[3];
+         m.insert(m.begin(), m[4]);
+         return m;
+       }},
   };
 }
 
 class ChangeTest : public StoreTest, public ::testing::WithParamInterface<Change> {};
 
-// The journal is written and flushed before the data file is touched, and deleted only after
-// the data file is flushed.
-TEST_P(ChangeTest, JournalIsFlushedBeforeTheFileAndDeletedAfterIt) {
+// The journal is written and flushed before the data file is touched; once the data file is
+// flushed, the journal's header is spoilt and flushed (the change counts as made from then on,
+// even should a power cut bring the journal back), and only then is it deleted.
+TEST_P(ChangeTest, JournalIsFlushedBeforeTheFileAndSpoiltAfterIt) {
   OpenBytes(BuildFile(Five()));
   g_faults.log.clear();
   ASSERT_TRUE(GetParam().run());
@@ -130,11 +210,19 @@ TEST_P(ChangeTest, JournalIsFlushedBeforeTheFileAndDeletedAfterIt) {
   std::string all;
   for (const std::string& line : log) all += line + "; ";
   ASSERT_EQ(first("journal create"), 0) << all;
-  EXPECT_GT(first("journal flush"), last("journal write")) << all;
-  EXPECT_GT(first("data write"), first("journal flush")) << all;
-  EXPECT_GT(first("data flush"), last("data write")) << all;
-  EXPECT_EQ(last("journal delete"), static_cast<std::ptrdiff_t>(log.size()) - 1) << all;
-  EXPECT_GT(last("journal delete"), last("data flush")) << all;
+  const std::ptrdiff_t firstData = first("data write");
+  for (std::ptrdiff_t i = 0; i < firstData; ++i) {
+    if (log[static_cast<std::size_t>(i)] == "journal write") {
+      EXPECT_LT(i, first("journal flush")) << all;
+    }
+  }
+  EXPECT_GT(firstData, first("journal flush")) << all;
+  EXPECT_GT(last("data flush"), last("data write")) << all;
+  // The commit: spoilt, flushed, deleted, in this order and last.
+  ASSERT_GE(log.size(), 4u) << all;
+  const std::vector<std::string> commit(log.end() - 3, log.end());
+  EXPECT_EQ(commit, (std::vector<std::string>{"journal write", "journal flush", "journal delete"})) << all;
+  EXPECT_LT(last("data flush"), static_cast<std::ptrdiff_t>(log.size()) - 3) << all;
   EXPECT_EQ(g_faults.messages, 0);
 }
 
@@ -151,7 +239,7 @@ TEST_P(ChangeTest, FailedJournalLeavesTheFileUntouchedAndTellsTheUser) {
     EXPECT_EQ(OnDisk(), BuildFile(Five()));
     EXPECT_FALSE(JournalExists());
     EXPECT_EQ(g_faults.messages, 1);
-    EXPECT_EQ(g_faults.lastText, kDataFileChangeFailedText);
+    EXPECT_EQ(g_faults.lastText, kDataFileDiskFullText);
     EXPECT_TRUE(GetParam().run());
     EXPECT_EQ(OnDisk(), BuildFile(GetParam().model(Five())));
     CloseDataFileAndMapping();
@@ -179,30 +267,106 @@ TEST_P(ChangeTest, FailedDataWriteIsRolledBackAtOnce) {
 }
 
 // Another program holds the journal without delete or write sharing once the change is on
-// disk. A hold of a moment is waited out: the change is made and no journal is left. A journal
-// that can be neither removed nor spoilt would take the change back at the next open: then the
-// change is not made and the user is told. Either way the next open finds what the call said.
-TEST_P(ChangeTest, JournalThatCannotBeRemovedLeavesWhatTheCallReported) {
+// disk. The commit spoils the journal through the store's own handle, so the change is made
+// however long the other program holds on: what is left beside the file is a spoilt journal,
+// which the next open ignores.
+TEST_P(ChangeTest, JournalThatCannotBeDeletedStillCommits) {
   for (const int held : {3, 1000}) {
     SCOPED_TRACE(held);
     OpenBytes(BuildFile(Five()));
     g_faults = Faults{};
     g_faults.journalDelete = held;
     g_faults.journalReopen = held;
-    const bool made = GetParam().run();
-    const int messages = g_faults.messages;
-    const bool journalLeft = JournalExists();
+    EXPECT_TRUE(GetParam().run());
+    EXPECT_EQ(g_faults.messages, 0);
+    const Bytes left = JournalExists() ? FileBytes(JournalPath()) : Bytes{};
+    EXPECT_EQ(JournalExists(), held == 1000);
+    EXPECT_FALSE(IsJournalWhole(left.data(), left.size(), nullptr));
     CloseDataFileAndMapping();
     g_faults = Faults{};
-    EXPECT_EQ(made, held == 3);
-    EXPECT_EQ(messages, made ? 0 : 1);
-    EXPECT_EQ(journalLeft, !made);
     ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
     ASSERT_EQ(MapDataFile(0), 1);
-    EXPECT_EQ(FileBytes(m_path), BuildFile(made ? GetParam().model(Five()) : Five()));
+    EXPECT_EQ(FileBytes(m_path), BuildFile(GetParam().model(Five())));
     EXPECT_FALSE(JournalExists());
     CloseDataFileAndMapping();
   }
+}
+
+// The journal cannot be spoilt at the commit (the disk fails its flush) and another program
+// holds it without sharing: whole, it would take the change back at the next open, so the
+// change is taken back now and the user is told. The view stays: the next change works once
+// the other program lets go, and the next open finds the file as the calls said.
+TEST_P(ChangeTest, JournalThatCannotBeSpoiltTakesTheChangeBackAndKeepsTheView) {
+  OpenBytes(BuildFile(Five()));
+  g_faults = Faults{};
+  g_faults.journalFlushesFirst = 1;
+  g_faults.journalFlush = 1;
+  g_faults.journalDelete = 1000;
+  g_faults.journalReopen = 1000;
+  EXPECT_FALSE(GetParam().run());
+  EXPECT_EQ(g_faults.messages, 1);
+  EXPECT_EQ(g_faults.lastText, kDataFileDiskFullText);
+  EXPECT_GT(g_faults.sleptMs, 2000u) << "the hold was waited for";
+  ASSERT_NE(g_lpDataFile, nullptr) << "the store gave up its view";
+  EXPECT_EQ(OnDisk(), BuildFile(Five()));
+  EXPECT_EQ(GetNumberOfRecords(), 5u);
+  // Let go: the same change now works.
+  g_faults = Faults{};
+  EXPECT_TRUE(GetParam().run());
+  EXPECT_EQ(OnDisk(), BuildFile(GetParam().model(Five())));
+  CloseDataFileAndMapping();
+  ASSERT_EQ(OpenDataFile(m_path.c_str()), 1);
+  ASSERT_EQ(MapDataFile(0), 1);
+  EXPECT_EQ(FileBytes(m_path), BuildFile(GetParam().model(Five())));
+  EXPECT_FALSE(JournalExists());
+}
+
+// Another program holds the last journal without any sharing when a change begins (a virus
+// scanner looking at it). A hold of a moment is waited out; a longer one refuses only this
+// change, with its real cause named, before the data file is touched; the view stays, and the
+// next change works once the other program lets go.
+TEST_P(ChangeTest, JournalHeldByAnotherProgramIsWaitedForThenNamed) {
+  OpenBytes(BuildFile(Five()));
+  g_faults = Faults{};
+  g_faults.journalCreateBusy = 5;
+  EXPECT_TRUE(GetParam().run());
+  EXPECT_EQ(g_faults.messages, 0);
+  EXPECT_GT(g_faults.sleptMs, 0u);
+  const Bytes after = BuildFile(GetParam().model(Five()));
+  EXPECT_EQ(OnDisk(), after);
+  CloseDataFileAndMapping();
+
+  OpenBytes(BuildFile(Five()));
+  g_faults = Faults{};
+  g_faults.journalCreateBusy = 1000;
+  EXPECT_FALSE(GetParam().run());
+  EXPECT_GE(g_faults.sleptMs, 3000u);
+  EXPECT_LT(g_faults.sleptMs, 4000u);
+  EXPECT_EQ(g_faults.messages, 1);
+  char szExpected[1024];
+  ASSERT_TRUE(SafeFormat(szExpected, sizeof szExpected, kDataFileBusyFormat, JournalPath().c_str()));
+  EXPECT_EQ(g_faults.lastText, szExpected);
+  EXPECT_EQ(std::count(g_faults.log.begin(), g_faults.log.end(), "data write"), 0);
+  ASSERT_NE(g_lpDataFile, nullptr);
+  EXPECT_EQ(OnDisk(), BuildFile(Five()));
+  g_faults = Faults{};
+  EXPECT_TRUE(GetParam().run());
+  EXPECT_EQ(OnDisk(), after);
+}
+
+// A folder that cannot be written to (read-only media, no rights) is named as such, at once:
+// there is nothing to wait for, and the disk is not full.
+TEST_P(ChangeTest, UnwritableFolderIsNamedAtOnce) {
+  OpenBytes(BuildFile(Five()));
+  g_faults = Faults{};
+  g_faults.journalCreateDenied = 1000;
+  EXPECT_FALSE(GetParam().run());
+  EXPECT_EQ(g_faults.sleptMs, 0u);
+  const std::string folder = m_path.substr(0, m_path.find_last_of('\\'));
+  char szExpected[1024];
+  ASSERT_TRUE(SafeFormat(szExpected, sizeof szExpected, kDataFileReadOnlyFormat, folder.c_str()));
+  EXPECT_EQ(g_faults.lastText, szExpected);
+  EXPECT_EQ(OnDisk(), BuildFile(Five()));
 }
 
 // A field change or a same-size replace that fails keeps the view where it was: the record
@@ -396,12 +560,17 @@ TEST_F(StoreTest, JournalThatCannotBeWrittenBackStopsTheStart) {
   std::vector<CrashState> states;
   g_crashStates = &states;
   g_crashPath = m_path;
-  g_stRecordStoreCalls.pfnDeleteFileA = &SnapshotDelete;
+  g_stRecordStoreCalls.pfnWriteFile = &SnapshotWriteFile;
   ASSERT_EQ(DeleteRecord(GetRecordByNumber(0)), 1);
   CloseDataFileAndMapping();
-  g_stRecordStoreCalls.pfnDeleteFileA = &LoggingDeleteFileA;
+  g_stRecordStoreCalls.pfnWriteFile = &FaultyWriteFile;
   const Bytes cut = FileBytes(m_path);
-  ASSERT_TRUE(WriteWholeFile(JournalPath(), states.front().journalBytes));
+  // The journal as it was, whole, when the data file began to change.
+  const auto whole = std::find_if(states.begin(), states.end(),
+                                  [](const CrashState& state) { return state.at.rfind("before data write", 0) == 0; });
+  ASSERT_NE(whole, states.end());
+  ASSERT_TRUE(IsJournalWhole(whole->journalBytes.data(), whole->journalBytes.size(), nullptr));
+  ASSERT_TRUE(WriteWholeFile(JournalPath(), whole->journalBytes));
 
   g_faults.setEndOfFile = 1;  // the file cannot be grown back to its old length
   EXPECT_EQ(OpenDataFile(m_path.c_str()), 0);
@@ -432,7 +601,7 @@ TEST_F(StoreTest, DamagedCopyIsNumberedAndItsFailureStopsTheChange) {
   // The copy is written through the same calls: its write fails first.
   g_stRecordStoreCalls.pfnWriteFile = &FullDiskWriteFile;
   EXPECT_EQ(DeleteRecord(GetRecordByNumber(0)), 0);
-  EXPECT_EQ(g_faults.lastText, kDataFileChangeFailedText);
+  EXPECT_EQ(g_faults.lastText, kDataFileDiskFullText);
   EXPECT_EQ(DamagedCopies(), std::vector<std::string>{m_path + ".damaged"});
   EXPECT_EQ(FileBytes(m_path), damaged);
 

@@ -321,7 +321,9 @@ TEST_F(StoreTest, ShareModesLetTheExecutorReadAndRefuseASecondWriter) {
   if (hReadOnlyShare != INVALID_HANDLE_VALUE) CloseHandle(hReadOnlyShare);
 }
 
-TEST_F(StoreTest, FileHeldByAnotherWriterIsNotOpenedAndNothingIsShown) {
+// Another writer holds the file (a settings program that lost its window and stayed, a
+// backup): the start is refused, and the user reads which file is held instead of nothing.
+TEST_F(StoreTest, FileHeldByAnotherWriterIsNotOpenedAndNamed) {
   ASSERT_TRUE(WriteWholeFile(m_path, BuildFile(kThree)));
   HANDLE hOther = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -329,7 +331,10 @@ TEST_F(StoreTest, FileHeldByAnotherWriterIsNotOpenedAndNothingIsShown) {
   EXPECT_EQ(OpenDataFile(m_path.c_str()), 0);
   CloseHandle(hOther);
   EXPECT_EQ(g_hDataFile, nullptr);
-  EXPECT_EQ(g_faults.messages, 0);
+  EXPECT_EQ(g_faults.messages, 1);
+  EXPECT_EQ(g_faults.lastCaption, kDataFileInUseCaption);
+  EXPECT_NE(g_faults.lastText.find(m_path), std::string::npos) << g_faults.lastText;
+  EXPECT_EQ(FileBytes(m_path), BuildFile(kThree));
   EXPECT_EQ(OpenDataFile(nullptr), 0);
   EXPECT_EQ(MapDataFile(0), 0) << "nothing open";
 }

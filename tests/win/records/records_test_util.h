@@ -115,8 +115,15 @@ struct Faults {
   int createMapping = 0;
   int mapView = 0;
   int journalCreate = 0;
+  // The journal held by another program with no sharing: its creation is refused.
+  int journalCreateBusy = 0;
+  // A folder that cannot be written to: creating the journal is denied.
+  int journalCreateDenied = 0;
   int journalWrite = 0;
   int journalFlush = 0;
+  // Journal flushes that succeed before journalFlush starts failing them (1: the journal's own
+  // flush passes, the commit's fails).
+  int journalFlushesFirst = 0;
   int dataWrite = 0;
   int dataFlush = 0;
   // Another program holding the journal without delete (and write) sharing: its delete, and
@@ -124,6 +131,8 @@ struct Faults {
   int journalDelete = 0;
   int journalReopen = 0;
   int messages = 0;
+  // The waits the store asked for while the journal was held (not slept: counted).
+  DWORD sleptMs = 0;
   std::string lastText;
   std::string lastCaption;
   UINT lastFlags = 0;
@@ -144,6 +153,14 @@ inline HANDLE WINAPI FaultyCreateFileA(LPCSTR name, DWORD access, DWORD share, L
                                        DWORD flags, HANDLE templ) {
   const bool journal = EndsWith(name, ".journal");
   if (journal && disposition == OPEN_EXISTING && (access & GENERIC_WRITE) && Fails(&g_faults.journalReopen)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (journal && disposition == CREATE_ALWAYS && Fails(&g_faults.journalCreateDenied)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (journal && disposition == CREATE_ALWAYS && Fails(&g_faults.journalCreateBusy)) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }
@@ -174,6 +191,10 @@ inline BOOL WINAPI FaultyWriteFile(HANDLE h, LPCVOID data, DWORD size, LPDWORD w
 inline BOOL WINAPI FaultyFlushFileBuffers(HANDLE h) {
   const bool journal = h == g_faults.journal;
   if (h == g_hDataFile || journal) g_faults.log.push_back(journal ? "journal flush" : "data flush");
+  if (journal && g_faults.journalFlushesFirst > 0) {
+    --g_faults.journalFlushesFirst;
+    return FlushFileBuffers(h);
+  }
   if (Fails(journal ? &g_faults.journalFlush : &g_faults.dataFlush)) {
     SetLastError(ERROR_DISK_FULL);
     return FALSE;
@@ -220,6 +241,7 @@ inline LPVOID WINAPI FaultyMapViewOfFile(HANDLE h, DWORD access, DWORD hi, DWORD
   }
   return MapViewOfFile(h, access, hi, lo, size);
 }
+inline void WINAPI CountingSleep(DWORD ms) { g_faults.sleptMs += ms; }
 inline int WINAPI RecordingMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT flags) {
   ++g_faults.messages;
   g_faults.lastText = text ? text : "";
@@ -235,7 +257,8 @@ class StoreTest : public ::testing::Test {
     g_faults = Faults{};
     g_stRecordStoreCalls = RecordStoreCalls{&FaultySetEndOfFile,  &FaultyCreateFileMappingA, &FaultyMapViewOfFile,
                                             &RecordingMessageBoxA, &FaultyCreateFileA,        &FaultyWriteFile,
-                                            &FaultyFlushFileBuffers, &LoggingCloseHandle,     &LoggingDeleteFileA};
+                                            &FaultyFlushFileBuffers, &LoggingCloseHandle,     &LoggingDeleteFileA,
+                                            &CountingSleep};
     char folder[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, folder), 0u);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -16,15 +16,16 @@ struct ProgramCase {
   const char* file;
   const char* description;
   bool hasManifest;
+  bool perMonitorDpi;  // the executor, which moves other programs' windows between monitors
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.file; }
 
 const ProgramCase kPrograms[] = {
-    {"tavrswap.exe", "Tavrin Update Swapper", false},
-    {"tavrtool.exe", "Tavrin Data File Tool", false},
-    {"tavrexec.exe", "Tavrin Keyboard Shortcuts", true},
-    {"tavrin.exe", "Tavrin Settings", true},
+    {"tavrswap.exe", "Tavrin Update Swapper", false, false},
+    {"tavrtool.exe", "Tavrin Data File Tool", false, false},
+    {"tavrexec.exe", "Tavrin Keyboard Shortcuts", true, true},
+    {"tavrin.exe", "Tavrin Settings", true, false},
 };
 
 std::string ProductPath(const char* file) {
@@ -100,6 +101,16 @@ TEST_P(Program, GuiProgramsAskForCommonControlsSix) {
   EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(manifest.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+  if (c.perMonitorDpi) {
+    // Per-monitor (v2) DPI awareness, with the forms that Windows 8.1 and Windows 10 before
+    // 1703 read, and system awareness for older Windows.
+    EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
+              std::string::npos);
+    EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, "
+                            "PerMonitor</dpiAwareness>"),
+              std::string::npos);
+    return;
+  }
   // System DPI awareness, in the form every Windows since Vista reads and in the newer one.
   EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
             std::string::npos);

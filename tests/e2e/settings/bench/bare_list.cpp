@@ -1,14 +1,21 @@
-// The yardstick for the settings program's start-up: a window with nothing but a list view
-// that shows the same items (name, keys, action, check box) with the same icons, read
-// straight from the data file given on the command line. Each distinct icon is loaded once.
-//   bare_list.exe -plain "<data file>"   one ImageList_AddIcon per item and size, drawing on
-//   bare_list.exe -strip "<data file>"   the images added as strips with one ImageList_Add
-//                                        each, the inserts with the list's drawing off
+// The yardstick for the settings program's start-up: the least a program needs to show the
+// same list as tavrin.exe (the details view, check boxes, the three columns and their
+// texts, each item's icon), read straight from the data file given on the command line:
+//   bare_list.exe [-name] "<data file>"     -name: sorted by name, as tavrin.exe can be
+//   bare_list.exe -search "<data file>"     with a box above the list that shows only the
+//                                           items whose texts contain what is typed
+// The file is mapped and walked once; each distinct icon location is loaded once, into image
+// lists made at their final size; the list is an owner-data list that asks for the texts of
+// the rows it draws, as tavrin.exe's does. Around the list the same window as the user sees
+// it: the program's icon and menu bar, a toolbar with the same buttons and labels, a search
+// box, a status bar with the count. Nothing else: no settings, no executor, no sorting
+// unless asked.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,114 +23,255 @@
 #include "actions/objects.h"
 #include "actions/tools.h"
 #include "store/data.h"
+#include "store/actiontypes.h"
 #include "store/hotkeys.h"
+#include "store/searchtext.h"
+#include "resources/tavrin_ids.h"
 
 namespace {
 
-LRESULT CALLBACK BareWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+const std::uint8_t* gs_lpFile = nullptr;
+std::vector<std::uint32_t> gs_offsets;  // records in the order shown
+std::vector<int> gs_images;             // by the same index
+// The search: every record's texts folded (name, keys, action, target), and the records
+// shown, by index into gs_offsets.
+std::vector<std::string> gs_texts;
+std::vector<int> gs_shown;
+bool gs_bSearch = false;
+HWND gs_hList = nullptr;
+HWND gs_hBox = nullptr;
+HWND gs_hToolbar = nullptr;
+HWND gs_hStatus = nullptr;
+
+void CreateChrome(HWND hWnd, HINSTANCE hInstance) {
+  gs_hStatus = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hWnd, nullptr,
+                               hInstance, nullptr);
+  gs_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
+                                WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_TRANSPARENT | TBSTYLE_FLAT, 0, 0, 0, 0,
+                                hWnd, nullptr, hInstance, nullptr);
+  SendMessageA(gs_hToolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP stBitmap{HINST_COMMCTRL, IDB_STD_LARGE_COLOR};
+  SendMessageA(gs_hToolbar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&stBitmap));
+  stBitmap.nID = IDB_VIEW_LARGE_COLOR;
+  const auto iFirstView = static_cast<int>(SendMessageA(gs_hToolbar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&stBitmap)));
+  const auto iFirstLabel = SendMessageA(gs_hToolbar, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("New\0Delete\0Properties\0Views\0"));
+  const auto Button = [](int iImage, int iCommand, BYTE fsStyle, INT_PTR iLabel) {
+    TBBUTTON stButton{};
+    stButton.iBitmap = iImage;
+    stButton.idCommand = iCommand;
+    stButton.fsState = TBSTATE_ENABLED;
+    stButton.fsStyle = fsStyle;
+    stButton.iString = iLabel;
+    return stButton;
+  };
+  const TBBUTTON arrButtons[] = {
+      Button(STD_FILENEW, IDC_NEWSHORTCUT, BTNS_BUTTON, iFirstLabel), Button(0, 0, BTNS_SEP, 0),
+      Button(STD_DELETE, IDC_DELETESHORTCUT, BTNS_BUTTON, iFirstLabel + 1),
+      Button(STD_PROPERTIES, IDC_PROPERTIES, BTNS_BUTTON, iFirstLabel + 2), Button(0, 0, BTNS_SEP, 0),
+      Button(iFirstView + VIEW_LIST, IDC_VIEWSBUTTON, BTNS_WHOLEDROPDOWN, iFirstLabel + 3),
+  };
+  SendMessageA(gs_hToolbar, TB_ADDBUTTONSA, std::size(arrButtons), reinterpret_cast<LPARAM>(arrButtons));
+  SendMessageA(gs_hToolbar, TB_AUTOSIZE, 0, 0);
+  gs_hBox = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, hWnd,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_SEARCHBOX)), hInstance, nullptr);
+  SendMessageA(gs_hBox, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessageA(gs_hBox, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L"Search (Ctrl+F)"));
+}
+
+void SetCount(std::size_t cItems) {
+  char szText[64] = {};
+  wsprintfA(szText, "%u shortcuts", static_cast<unsigned>(cItems));
+  SendMessageA(gs_hStatus, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(szText));
+}
+
+// Toolbar on top with the box at its right end, the status bar at the bottom, the list between.
+void Layout(HWND hWnd) {
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  SendMessageA(gs_hToolbar, TB_AUTOSIZE, 0, 0);
+  int arrParts[2] = {rc.right - 200, -1};
+  SendMessageA(gs_hStatus, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(arrParts));
+  SendMessageA(gs_hStatus, WM_SIZE, 0, 0);
+  RECT rcBar{};
+  GetWindowRect(gs_hToolbar, &rcBar);
+  const int cyBar = rcBar.bottom - rcBar.top;
+  GetWindowRect(gs_hStatus, &rcBar);
+  const int cyStatus = rcBar.bottom - rcBar.top;
+  MoveWindow(gs_hBox, rc.right - 184, (cyBar - 20) / 2, 180, 20, TRUE);
+  MoveWindow(gs_hList, 0, cyBar, rc.right, rc.bottom - cyBar - cyStatus, TRUE);
+}
+
+const HOTKEY_RECORD* RecordOf(std::size_t i) {
+  return i < gs_offsets.size() ? reinterpret_cast<const HOTKEY_RECORD*>(gs_lpFile + gs_offsets[i]) : nullptr;
+}
+
+// Item i shows record gs_shown[i] while searching, record i otherwise.
+int IndexOfItem(int iItem) {
+  if (iItem < 0) return -1;
+  if (!gs_bSearch) return iItem;
+  return static_cast<std::size_t>(iItem) < gs_shown.size() ? gs_shown[static_cast<std::size_t>(iItem)] : -1;
+}
+
+const HOTKEY_RECORD* RecordAt(int iItem) {
+  const int i = IndexOfItem(iItem);
+  return i < 0 ? nullptr : RecordOf(static_cast<std::size_t>(i));
+}
+
+void Filter() {
+  char szText[256] = {};
+  GetWindowTextA(gs_hBox, szText, sizeof(szText));
+  std::string needle = szText;
+  if (!needle.empty()) CharLowerBuffA(needle.data(), static_cast<DWORD>(needle.size()));
+  gs_shown.clear();
+  for (std::size_t i = 0; i < gs_texts.size(); ++i) {
+    if (ContainsFolded(gs_texts[i], needle)) gs_shown.push_back(static_cast<int>(i));
   }
-  if (uMsg == WM_SIZE) {
-    HWND hList = GetWindow(hWnd, GW_CHILD);
-    RECT rc{};
-    GetClientRect(hWnd, &rc);
-    if (hList) MoveWindow(hList, 0, 0, rc.right, rc.bottom, TRUE);
-    return 0;
+  SendMessageA(gs_hList, LVM_SETITEMCOUNT, gs_shown.size(), 0);
+  InvalidateRect(gs_hList, nullptr, TRUE);
+  SetCount(gs_shown.size());
+}
+
+void CopyName(const HOTKEY_RECORD* lpRecord, char* lpszText, std::size_t cbText) {
+  const std::size_t cch = strnlen(lpRecord->szDescription, sizeof(lpRecord->szDescription) - 1);
+  const std::size_t cchCopy = std::min(cch, cbText - 1);
+  memcpy(lpszText, lpRecord->szDescription, cchCopy);
+  lpszText[cchCopy] = '\0';
+}
+
+void OnGetDispInfo(NMLVDISPINFOA* lpInfo) {
+  LVITEMA& stItem = lpInfo->item;
+  const HOTKEY_RECORD* lpRecord = RecordAt(stItem.iItem);
+  if (!lpRecord) return;
+  if ((stItem.mask & LVIF_TEXT) && stItem.pszText && stItem.cchTextMax > 0) {
+    const auto cbText = static_cast<std::size_t>(stItem.cchTextMax);
+    stItem.pszText[0] = '\0';
+    if (stItem.iSubItem == 0) CopyName(lpRecord, stItem.pszText, cbText);
+    if (stItem.iSubItem == 1) GetHotKeysString(lpRecord, stItem.pszText, cbText);
+    if (stItem.iSubItem == 2) GetActionText(lpRecord, stItem.pszText, cbText);
+  }
+  if (stItem.mask & LVIF_IMAGE) stItem.iImage = gs_images[static_cast<std::size_t>(IndexOfItem(stItem.iItem))];
+  if (stItem.mask & LVIF_STATE) {
+    stItem.state = (stItem.state & ~static_cast<UINT>(LVIS_STATEIMAGEMASK)) |
+                   static_cast<UINT>(INDEXTOSTATEIMAGEMASK(lpRecord->bEnabled ? 2 : 1));
+  }
+}
+
+LRESULT CALLBACK BareWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SIZE: {
+      if (gs_hList) Layout(hWnd);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (gs_bSearch && reinterpret_cast<HWND>(lParam) == gs_hBox && HIWORD(wParam) == EN_CHANGE) {
+        Filter();
+        return 0;
+      }
+      break;
+    case WM_NOTIFY:
+      if (reinterpret_cast<const NMHDR*>(lParam)->code == LVN_GETDISPINFOA) {
+        OnGetDispInfo(reinterpret_cast<NMLVDISPINFOA*>(lParam));
+        return 0;
+      }
+      break;
+    default: break;
   }
   return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-}
-
-std::string ReadWholeFile(const char* lpszPath) {
-  std::string bytes;
-  HANDLE hFile = CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (hFile == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[65536];
-  DWORD cbRead = 0;
-  while (ReadFile(hFile, buffer, sizeof(buffer), &cbRead, nullptr) && cbRead > 0) bytes.append(buffer, cbRead);
-  CloseHandle(hFile);
-  return bytes;
-}
-
-struct Icons {
-  HICON hLarge = nullptr;
-  HICON hSmall = nullptr;
-};
-
-// A strip of n images of cx pixels: a colour bitmap and a mask, each with a DC to draw in.
-struct Strip {
-  HDC hColorDC = nullptr;
-  HDC hMaskDC = nullptr;
-  HBITMAP hColor = nullptr;
-  HBITMAP hMask = nullptr;
-  Strip(HDC hScreen, int cx, int n) {
-    hColorDC = CreateCompatibleDC(hScreen);
-    hMaskDC = CreateCompatibleDC(hScreen);
-    hColor = CreateCompatibleBitmap(hScreen, cx * n, cx);
-    hMask = CreateBitmap(cx * n, cx, 1, 1, nullptr);
-    SelectObject(hColorDC, hColor);
-    SelectObject(hMaskDC, hMask);
-  }
-  ~Strip() {
-    DeleteDC(hColorDC);
-    DeleteDC(hMaskDC);
-    DeleteObject(hColor);
-    DeleteObject(hMask);
-  }
-};
-
-// Every item's image into strips: each distinct icon drawn once into a tile, the tile copied
-// to the item's place with BitBlt, 1,024 images per ImageList_Add.
-void AddStrips(HIMAGELIST hList, int cx, const std::vector<HICON>& distinct, const std::vector<std::size_t>& iconOf) {
-  HDC hScreen = GetDC(nullptr);
-  Strip tiles(hScreen, cx, static_cast<int>(distinct.size()));
-  for (std::size_t k = 0; k < distinct.size(); ++k) {
-    const int x = static_cast<int>(k) * cx;
-    DrawIconEx(tiles.hColorDC, x, 0, distinct[k], cx, cx, 0, nullptr, DI_IMAGE);
-    DrawIconEx(tiles.hMaskDC, x, 0, distinct[k], cx, cx, 0, nullptr, DI_MASK);
-  }
-  constexpr std::size_t kPerStrip = 1024;
-  for (std::size_t first = 0; first < iconOf.size(); first += kPerStrip) {
-    const int n = static_cast<int>(std::min(kPerStrip, iconOf.size() - first));
-    Strip strip(hScreen, cx, n);
-    for (int i = 0; i < n; ++i) {
-      const int xFrom = static_cast<int>(iconOf[first + static_cast<std::size_t>(i)]) * cx;
-      BitBlt(strip.hColorDC, i * cx, 0, cx, cx, tiles.hColorDC, xFrom, 0, SRCCOPY);
-      BitBlt(strip.hMaskDC, i * cx, 0, cx, cx, tiles.hMaskDC, xFrom, 0, SRCCOPY);
-    }
-    // The bitmaps leave their DCs before the image list reads them.
-    DeleteDC(strip.hColorDC);
-    DeleteDC(strip.hMaskDC);
-    strip.hColorDC = strip.hMaskDC = nullptr;
-    ImageList_Add(hList, strip.hColor, strip.hMask);
-  }
-  ReleaseDC(nullptr, hScreen);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
-  INITCOMMONCONTROLSEX stInit{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+  INITCOMMONCONTROLSEX stInit{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&stInit);
   GetAllObjectsPointers();
   std::string path = lpszCmdLine;
-  const bool bStrip = path.rfind("-strip ", 0) == 0;
-  if (path.rfind("-strip ", 0) == 0 || path.rfind("-plain ", 0) == 0) path.erase(0, 7);
+  const bool bByName = path.rfind("-name ", 0) == 0;
+  if (bByName) path.erase(0, 6);
+  const bool bSearch = path.rfind("-search ", 0) == 0;
+  if (bSearch) path.erase(0, 8);
   path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
-  const std::string bytes = ReadWholeFile(path.c_str());
+  HANDLE hFile = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD cbFile = hFile == INVALID_HANDLE_VALUE ? 0 : GetFileSize(hFile, nullptr);
+  HANDLE hMapping = cbFile ? CreateFileMappingA(hFile, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+  gs_lpFile = hMapping ? static_cast<const std::uint8_t*>(MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
+
+  // The records, and each distinct icon location once.
+  std::vector<std::pair<int, std::string>> locations;
+  std::map<std::pair<int, std::string>, int> known;
+  RecordWalker walker(gs_lpFile, gs_lpFile ? cbFile : 0);
+  RecordView stView{};
+  while (walker.Next(&stView)) {
+    const HOTKEY_RECORD* lpRecord = stView.lpRecord;
+    gs_offsets.push_back(static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(stView.lpRecord) - gs_lpFile));
+    std::string file(lpRecord->szIconFile, strnlen(lpRecord->szIconFile, sizeof(lpRecord->szIconFile) - 1));
+    CharLowerBuffA(file.data(), static_cast<DWORD>(file.size()));
+    const auto found = known.emplace(std::make_pair(lpRecord->iIconIndex, file), static_cast<int>(locations.size()));
+    if (found.second) locations.emplace_back(lpRecord->iIconIndex, std::move(file));
+    gs_images.push_back(found.first->second);
+  }
+  if (bByName) {
+    std::vector<std::string> names(gs_offsets.size());
+    char szName[260];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      CopyName(RecordAt(static_cast<int>(i)), szName, sizeof(szName));
+      names[i] = szName;
+    }
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return lstrcmpiA(names[a].c_str(), names[b].c_str()) < 0; });
+    std::vector<std::uint32_t> offsets(order.size());
+    std::vector<int> images(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      offsets[i] = gs_offsets[order[i]];
+      images[i] = gs_images[order[i]];
+    }
+    gs_offsets = std::move(offsets);
+    gs_images = std::move(images);
+  }
 
   WNDCLASSA stClass{};
   stClass.lpfnWndProc = BareWindowProc;
   stClass.hInstance = hInstance;
   stClass.lpszClassName = "TavrinBareList";
+  stClass.hIcon = LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_PROGRAM));
+  stClass.lpszMenuName = MAKEINTRESOURCEA(IDM_MAINMENU);
   RegisterClassA(&stClass);
   HWND hWnd = CreateWindowExA(0, "TavrinBareList", "Bare list", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 132, 132, 530,
                               330, nullptr, nullptr, hInstance, nullptr);
-  HWND hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 0, 0, hWnd,
-                               nullptr, hInstance, nullptr);
+  HWND hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA,
+                               0, 0, 0, 0, hWnd, nullptr, hInstance, nullptr);
+  gs_hList = hList;
+  CreateChrome(hWnd, hInstance);
+  if (bSearch) {
+    // The same texts as tavrin.exe's search, made once.
+    char szText[260];
+    for (std::size_t i = 0; i < gs_offsets.size(); ++i) {
+      const HOTKEY_RECORD* lpRecord = RecordOf(i);
+      std::string text;
+      CopyName(lpRecord, szText, sizeof(szText));
+      text.append(szText).push_back('\n');
+      GetHotKeysString(lpRecord, szText, sizeof(szText));
+      text.append(szText).push_back('\n');
+      szText[0] = '\0';
+      GetActionText(lpRecord, szText, sizeof(szText));
+      text.append(szText).push_back('\n');
+      const int iType = FindActionType(lpRecord->guidActionType);
+      if (iType >= 0) {
+        text += ActionTargetText(g_arrActionTypeInfo[iType].layout, reinterpret_cast<const std::uint8_t*>(lpRecord) + sizeof(HOTKEY_RECORD),
+                                 lpRecord->dwActionDataSize);
+      }
+      CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+      gs_texts.push_back(std::move(text));
+    }
+    gs_bSearch = true;
+    for (std::size_t i = 0; i < gs_offsets.size(); ++i) gs_shown.push_back(static_cast<int>(i));
+  }
   SendMessageA(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  SendMessageA(hList, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
   const char* arrTitles[] = {"Shortcut", "Keys", "Action"};
   const int arrWidths[] = {220, 130, 160};
   for (int i = 0; i < 3; ++i) {
@@ -134,84 +282,23 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
     stColumn.iSubItem = i;
     SendMessageA(hList, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&stColumn));
   }
-  HIMAGELIST hLarge = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, 32, 32);
-  HIMAGELIST hSmall = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR16, 32, 32);
+  const int cImages = static_cast<int>(locations.size());
+  HIMAGELIST hLarge = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, cImages, 32);
+  HIMAGELIST hSmall = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR16, cImages, 32);
+  for (const auto& [iIconIndex, file] : locations) {
+    HICON hIconLarge = nullptr;
+    HICON hIconSmall = nullptr;
+    LoadItemIcon(iIconIndex, file.c_str(), &hIconLarge, &hIconSmall);
+    ImageList_AddIcon(hLarge, hIconLarge);
+    ImageList_AddIcon(hSmall, hIconSmall);
+    if (hIconLarge) DestroyIcon(hIconLarge);
+    if (hIconSmall) DestroyIcon(hIconSmall);
+  }
   SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(hLarge));
   SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(hSmall));
-
-  // The records, and each distinct icon location loaded once.
-  std::vector<HOTKEY_RECORD> records;
-  std::vector<const std::uint8_t*> actions;
-  RecordWalker walker(bytes.data(), bytes.size());
-  RecordView stView{};
-  while (walker.Next(&stView)) {
-    HOTKEY_RECORD stRecord{};
-    memcpy(&stRecord, stView.lpRecord, sizeof(stRecord));
-    stRecord.szDescription[sizeof(stRecord.szDescription) - 1] = '\0';
-    stRecord.szIconFile[sizeof(stRecord.szIconFile) - 1] = '\0';
-    records.push_back(stRecord);
-    actions.push_back(reinterpret_cast<const std::uint8_t*>(stView.lpRecord));
-  }
-  std::map<std::pair<int, std::string>, std::size_t> known;
-  std::vector<Icons> distinct;
-  std::vector<std::size_t> iconOf;
-  for (const HOTKEY_RECORD& stRecord : records) {
-    const auto found = known.emplace(std::make_pair(stRecord.iIconIndex, std::string(stRecord.szIconFile)), distinct.size());
-    if (found.second) {
-      Icons stIcons;
-      LoadItemIcon(stRecord.iIconIndex, stRecord.szIconFile, &stIcons.hLarge, &stIcons.hSmall);
-      distinct.push_back(stIcons);
-    }
-    iconOf.push_back(found.first->second);
-  }
-  if (bStrip) {
-    std::vector<HICON> large;
-    std::vector<HICON> small;
-    for (const Icons& stIcons : distinct) {
-      large.push_back(stIcons.hLarge);
-      small.push_back(stIcons.hSmall);
-    }
-    AddStrips(hLarge, 32, large, iconOf);
-    AddStrips(hSmall, 16, small, iconOf);
-    SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
-  } else {
-    for (std::size_t k : iconOf) {
-      ImageList_AddIcon(hLarge, distinct[k].hLarge);
-      ImageList_AddIcon(hSmall, distinct[k].hSmall);
-    }
-  }
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    HOTKEY_RECORD& stRecord = records[i];
-    LVITEMA stItem{};
-    stItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    stItem.iItem = static_cast<int>(i);
-    stItem.pszText = stRecord.szDescription;
-    stItem.iImage = static_cast<int>(i);
-    stItem.lParam = static_cast<LPARAM>(i);
-    const int iItem = static_cast<int>(SendMessageA(hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&stItem)));
-    LVITEMA stState{};
-    stState.stateMask = LVIS_STATEIMAGEMASK;
-    stState.state = INDEXTOSTATEIMAGEMASK(stRecord.bEnabled ? 2 : 1);
-    SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stState));
-    char szText[260] = {};
-    GetHotKeysString(&stRecord, szText, sizeof(szText));
-    LVITEMA stSub{};
-    stSub.iSubItem = 1;
-    stSub.pszText = szText;
-    SendMessageA(hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stSub));
-    szText[0] = '\0';
-    GetActionText(reinterpret_cast<const HOTKEY_RECORD*>(actions[i]), szText, sizeof(szText));
-    stSub.iSubItem = 2;
-    SendMessageA(hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&stSub));
-  }
-  if (bStrip) {
-    SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(hList, nullptr, TRUE);
-  }
-  for (const Icons& stIcons : distinct) {
-    DestroyIcon(stIcons.hLarge);
-    DestroyIcon(stIcons.hSmall);
-  }
+  SendMessageA(hList, LVM_SETITEMCOUNT, gs_offsets.size(), 0);
+  SetCount(gs_offsets.size());
+  Layout(hWnd);
   ShowWindow(hWnd, SW_SHOWNORMAL);
   UpdateWindow(hWnd);
   MSG stMsg{};
@@ -219,6 +306,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
     TranslateMessage(&stMsg);
     DispatchMessageA(&stMsg);
   }
+  if (gs_lpFile) UnmapViewOfFile(gs_lpFile);
+  if (hMapping) CloseHandle(hMapping);
+  if (hFile != INVALID_HANDLE_VALUE) CloseHandle(hFile);
   FreeAllObjectsPointers();
   return 0;
 }

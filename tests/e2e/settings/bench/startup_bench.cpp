@@ -1,13 +1,14 @@
-// Start-up of tavrin.exe against two bare list-view programs with the same items and icons
-// (each distinct icon loaded once; one adds the images one by one, the other in strips with
-// the list's drawing off, the program's own approach), for 0, 1,000 and 10,000 shortcuts,
-// with the executor running beside them: from CreateProcess until the program's thread first
-// waits for input, which is after the list has been filled and painted. A benchmark, not a
-// test: it prints a table. Run it under Wine with run.sh; arguments: the item counts to
-// measure and -rN for N alternated starts per program (default 5, the median is shown); or
-// "-d TOTAL COUNT" to time deleting COUNT of TOTAL shortcuts with the executor running
-// ("-dn": without it).
+// Start-up of tavrin.exe against a bare program that shows the same list (bare_list.cpp),
+// for 0 to 200,000 shortcuts, with the executor running beside them, and the search box's
+// cost per keystroke against the bare program filtering the same texts. A benchmark, not a
+// test: it prints tables and the goals beside the figures. Run it under Wine with run.sh.
+//   settings_startup_bench [COUNTS...] [-rN]   start-up; N alternated starts per program (5)
+//   settings_startup_bench -s COUNT            the search box, COUNT shortcuts
+//   settings_startup_bench -d TOTAL COUNT      deleting COUNT of TOTAL (-dn: no executor)
+// A start ends when the main window is visible, its list holds every item and the list has
+// answered a message sent to it (so the program has come back to its message loop).
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr char kKey[] = "Software\\Brellic\\Tavrin";
+constexpr char kTavrinClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
+constexpr char kBareClass[] = "TavrinBareList";
+constexpr char kExecutor[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
 int gs_iRuns = 5;
 
 double Milliseconds(LARGE_INTEGER liFrom, LARGE_INTEGER liTo) {
@@ -33,21 +37,94 @@ double Milliseconds(LARGE_INTEGER liFrom, LARGE_INTEGER liTo) {
   return 1000.0 * static_cast<double>(liTo.QuadPart - liFrom.QuadPart) / static_cast<double>(liFrequency.QuadPart);
 }
 
-// One start: until the first idle, then closed. Negative when the program did not come up.
-double TimeOneStart(const std::string& exe, const std::string& arguments, const char* lpszClass) {
-  LARGE_INTEGER liStart{};
-  QueryPerformanceCounter(&liStart);
+double Now() {
+  LARGE_INTEGER li{};
+  QueryPerformanceCounter(&li);
+  return Milliseconds(LARGE_INTEGER{}, li);
+}
+
+struct StartFigures {
+  double ms = -1;
+  double workingSetMB = 0;
+  double committedMB = 0;
+};
+
+struct FindData {
+  const char* lpszClass;
+  DWORD dwPid;
+  HWND hWnd;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND hWnd, LPARAM lParam) {
+  auto* lpFind = reinterpret_cast<FindData*>(lParam);
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(hWnd, &dwPid);
+  char szClass[64] = {};
+  GetClassNameA(hWnd, szClass, sizeof(szClass));
+  if (dwPid == lpFind->dwPid && strcmp(szClass, lpFind->lpszClass) == 0 && IsWindowVisible(hWnd)) {
+    lpFind->hWnd = hWnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// One start, until the end point; then closed.
+StartFigures TimeOneStart(const std::string& exe, const std::string& arguments, const char* lpszClass, int iItems) {
+  StartFigures stFigures;
+  const double dStart = Now();
   e2e::Process process;
-  if (!process.Start(exe, arguments)) return -1;
-  if (!process.WaitForIdle(120000)) return -1;
-  LARGE_INTEGER liIdle{};
-  QueryPerformanceCounter(&liIdle);
-  const double ms = Milliseconds(liStart, liIdle);
-  HWND hWnd = e2e::WaitForWindow(lpszClass, nullptr, 10000, process.Pid());
-  if (!hWnd) return -1;
-  PostMessageA(hWnd, WM_CLOSE, 0, 0);
-  if (!process.WaitForExit(60000)) process.Terminate();
-  return ms;
+  if (!process.Start(exe, arguments)) return stFigures;
+  HWND hList = nullptr;
+  HWND hWnd = nullptr;
+  const auto Reached = [&] {
+        FindData stFind{lpszClass, process.Pid(), nullptr};
+        EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&stFind));
+        if (!stFind.hWnd) return false;
+        hWnd = stFind.hWnd;
+        hList = FindWindowExA(hWnd, nullptr, "SysListView32", nullptr);
+        DWORD_PTR dwCount = 0;
+        // Answered once the program's thread takes sent messages again: at its message loop.
+        return hList && SendMessageTimeoutA(hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 600000, &dwCount) &&
+               static_cast<int>(dwCount) == iItems;
+  };
+  // Looked at every millisecond: the end point is not rounded up to a coarser poll.
+  bool bUp = false;
+  while (!(bUp = Reached()) && process.IsRunning() && Now() - dStart < 600000) Sleep(1);
+  const double dEnd = Now();
+  if (bUp && hWnd) {
+    stFigures.ms = dEnd - dStart;
+    PROCESS_MEMORY_COUNTERS stMemory{};
+    stMemory.cb = sizeof(stMemory);
+    if (GetProcessMemoryInfo(process.Handle(), &stMemory, sizeof(stMemory))) {
+      stFigures.workingSetMB = static_cast<double>(stMemory.WorkingSetSize) / 1048576.0;
+      stFigures.committedMB = static_cast<double>(stMemory.PagefileUsage) / 1048576.0;
+    }
+    PostMessageA(hWnd, WM_CLOSE, 0, 0);
+  }
+  if (!process.WaitForExit(120000)) process.Terminate();
+  return stFigures;
+}
+
+std::vector<settings_test::TestRecord> BenchRecords(int n) {
+  std::vector<settings_test::TestRecord> records;
+  records.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    settings_test::TestRecord stRecord;
+    stRecord.name = "Shortcut " + std::to_string((static_cast<long long>(i) * 7919) % (n ? n : 1));
+    stRecord.enabled = static_cast<std::uint32_t>(i % 3 != 0);
+    stRecord.modifiers = MOD_CONTROL | MOD_ALT;
+    stRecord.virtualKey = static_cast<std::uint32_t>('A' + i % 26);
+    // Half of them start programs (a target the search looks at), half size windows.
+    if (i % 2) {
+      stRecord.type = GUID_STARTPROGRAM;
+      stRecord.actionData = EncodeStartProgram(0, "C:\\Programs\\tool" + std::to_string(i % 97) + ".exe", "");
+    } else {
+      stRecord.type = GUID_WINDOWSIZING;
+      stRecord.actionData = EncodeActionValue(static_cast<std::uint32_t>(i % 4));
+    }
+    records.push_back(std::move(stRecord));
+  }
+  return records;
 }
 
 // Deleting `toDelete` of `total` shortcuts (every other one) in one "Delete Shortcut", with
@@ -72,7 +149,6 @@ int DeleteBenchmark(int total, int toDelete, bool bWithExecutor) {
   settings_test::Program program;
   if (!program.Start()) return 1;
   e2e::Process executor;
-  constexpr char kExecutor[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
   HWND hExecutor = nullptr;
   if (bWithExecutor && executor.Start(executorExe)) hExecutor = e2e::WaitForWindow(kExecutor, kExecutor, 60000, executor.Pid());
   std::vector<int> selection;
@@ -106,95 +182,260 @@ double Median(std::vector<double> values) {
   return values.empty() ? -1 : values[values.size() / 2];
 }
 
-}  // namespace
+const char* Verdict(bool bMet) { return bMet ? "met" : "MISSED"; }
 
-int main(int argc, char** argv) {
-  // "-d TOTAL COUNT": the delete benchmark instead of the start-up table; "-dn" the same
-  // without the executor, for comparison.
-  if (argc == 4 && (std::string(argv[1]) == "-d" || std::string(argv[1]) == "-dn")) {
-    return DeleteBenchmark(std::atoi(argv[2]), std::atoi(argv[3]), std::string(argv[1]) == "-d");
-  }
-  std::vector<int> counts = {0, 1000, 10000};
-  if (argc > 1) {
-    counts.clear();
-    for (int i = 1; i < argc; ++i) {
-      // "-rN": N starts of each program per row instead of 3.
-      if (argv[i][0] == '-' && argv[i][1] == 'r') {
-        gs_iRuns = std::max(1, std::atoi(argv[i] + 2));
-      } else {
-        counts.push_back(std::atoi(argv[i]));
-      }
-    }
-  }
+// A folder with both programs, the executor and a data file of n shortcuts; the data file's
+// path and size.
+struct BenchFolder {
+  std::string folder;
+  std::string dataPath;
+  double fileMB = 0;
+};
+
+BenchFolder MakeBenchFolder(int n) {
+  BenchFolder stBench;
   const std::string product = settings_test::ProductFolder();
+  stBench.folder = e2e::MakeFreshFolder("settings.bench." + std::to_string(n));
+  for (const char* lpszFile : {"tavrin.exe", "Background1.gif", "tavrexec.exe"}) {
+    CopyFileA((product + lpszFile).c_str(), (stBench.folder + lpszFile).c_str(), FALSE);
+  }
+  CopyFileA((settings_test::Folder() + "settings_bare_list.exe").c_str(), (stBench.folder + "bare.exe").c_str(), FALSE);
   char szUser[257] = {};
   DWORD cchUser = sizeof(szUser);
   GetUserNameA(szUser, &cchUser);
-  std::printf("%-7s %-20s %10s %12s %12s %7s %10s\n", "items", "case", "tavrin ms", "bare plain", "bare strip",
-              "ratio*", "goal ms");
-  for (int n : counts) {
-    std::vector<settings_test::TestRecord> records;
-    for (int i = 0; i < n; ++i) {
-      settings_test::TestRecord stRecord;
-      stRecord.name = "Shortcut " + std::to_string((i * 7919) % (n ? n : 1));
-      stRecord.enabled = static_cast<std::uint32_t>(i % 3 != 0);
-      stRecord.modifiers = MOD_CONTROL | MOD_ALT;
-      stRecord.virtualKey = static_cast<std::uint32_t>('A' + i % 26);
-      stRecord.type = GUID_WINDOWSIZING;
-      stRecord.actionData = EncodeActionValue(static_cast<std::uint32_t>(i % 4));
-      records.push_back(std::move(stRecord));
-    }
-    const std::string folder = e2e::MakeFreshFolder("settings.bench." + std::to_string(n));
-    for (const char* lpszFile : {"tavrin.exe", "Background1.gif"}) {
-      CopyFileA((product + lpszFile).c_str(), (folder + lpszFile).c_str(), FALSE);
-    }
-    CopyFileA((settings_test::Folder() + "settings_bare_list.exe").c_str(), (folder + "bare.exe").c_str(), FALSE);
-    CopyFileA((product + "tavrexec.exe").c_str(), (folder + "tavrexec.exe").c_str(), FALSE);
-    char szPath[MAX_PATH] = {};
-    if (!MakeDataFilePath((folder + "tavrin.exe").c_str(), szUser, szPath, sizeof(szPath))) return 1;
-    settings_test::WriteFile(szPath, settings_test::BuildDataFile(records));
-    // The executor runs beside the programs, holding the same shortcuts, as on a user's desktop.
-    e2e::Process executor;
-    constexpr char kExecutor[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
-    HWND hExecutor = nullptr;
-    if (executor.Start(folder + "tavrexec.exe", {}, folder)) {
-      hExecutor = e2e::WaitForWindow(kExecutor, kExecutor, 60000, executor.Pid());
-    }
+  char szPath[MAX_PATH] = {};
+  if (!MakeDataFilePath((stBench.folder + "tavrin.exe").c_str(), szUser, szPath, sizeof(szPath))) return stBench;
+  stBench.dataPath = szPath;
+  const std::string bytes = settings_test::BuildDataFile(BenchRecords(n));
+  settings_test::WriteFile(stBench.dataPath, bytes);
+  stBench.fileMB = static_cast<double>(bytes.size()) / 1048576.0;
+  return stBench;
+}
 
+// The executor beside the programs, holding the same shortcuts, as on a user's desktop.
+struct RunningExecutor {
+  e2e::Process process;
+  HWND hWnd = nullptr;
+  explicit RunningExecutor(const std::string& folder) {
+    if (process.Start(folder + "tavrexec.exe", {}, folder)) hWnd = e2e::WaitForWindow(kExecutor, kExecutor, 120000, process.Pid());
+  }
+  ~RunningExecutor() {
+    if (hWnd) PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    if (process.IsRunning() && !process.WaitForExit(30000)) process.Terminate();
+  }
+};
+
+struct Row {
+  int n = 0;
+  double fileMB = 0;
+  StartFigures tavrin;
+  StartFigures bare;
+};
+
+StartFigures MedianOf(const std::vector<StartFigures>& runs) {
+  std::vector<double> ms, ws, commit;
+  for (const StartFigures& f : runs) {
+    ms.push_back(f.ms);
+    ws.push_back(f.workingSetMB);
+    commit.push_back(f.committedMB);
+  }
+  return {Median(ms), Median(ws), Median(commit)};
+}
+
+int StartupBenchmark(const std::vector<int>& counts) {
+  std::printf("%-8s %-15s %9s %9s %6s %11s %11s %12s %12s\n", "items", "case", "tavrin ms", "bare ms", "ratio",
+              "tavrin WS", "bare WS", "tavrin commit", "bare commit");
+  std::vector<Row> rows;
+  bool bWarm = false;
+  for (int n : counts) {
+    const BenchFolder stBench = MakeBenchFolder(n);
+    if (stBench.dataPath.empty()) return 1;
+    RunningExecutor executor(stBench.folder);
+    const std::string quoted = "\"" + stBench.dataPath + "\"";
     // The first start of a program in a new prefix pays for loading it: not part of any row.
-    static bool s_bWarm = false;
-    if (!s_bWarm) {
-      (void)TimeOneStart(folder + "tavrin.exe", {}, "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}");
-      (void)TimeOneStart(folder + "bare.exe", "-strip \"" + std::string(szPath) + "\"", "TavrinBareList");
-      s_bWarm = true;
+    if (!bWarm) {
+      (void)TimeOneStart(stBench.folder + "tavrin.exe", {}, kTavrinClass, n);
+      (void)TimeOneStart(stBench.folder + "bare.exe", quoted, kBareClass, n);
+      bWarm = true;
     }
+    // The large sizes take seconds a start: fewer runs there.
+    const int iRuns = n >= 100000 ? std::min(gs_iRuns, 3) : gs_iRuns;
     for (DWORD dwSortMode : {3u, 0u}) {
-      if (n == 0 && dwSortMode == 0) continue;
-      std::vector<double> tavrin;
-      std::vector<double> plain;
-      std::vector<double> strip;
-      const std::string quoted = std::string("\"") + szPath + "\"";
-      for (int run = 0; run < gs_iRuns; ++run) {
+      if (dwSortMode == 0 && (n == 0 || n > 10000)) continue;
+      std::vector<StartFigures> tavrin;
+      std::vector<StartFigures> bare;
+      for (int run = 0; run < iRuns; ++run) {
         e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
         e2e::RegWriteDword(HKEY_CURRENT_USER, kKey, "SortMode", dwSortMode);
-        tavrin.push_back(TimeOneStart(folder + "tavrin.exe", {}, "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}"));
-        strip.push_back(TimeOneStart(folder + "bare.exe", "-strip " + quoted, "TavrinBareList"));
-        // The one-by-one baseline costs a minute at 10,000: once is enough to show it.
-        if (run == 0 || n <= 1000) plain.push_back(TimeOneStart(folder + "bare.exe", "-plain " + quoted, "TavrinBareList"));
+        tavrin.push_back(TimeOneStart(stBench.folder + "tavrin.exe", {}, kTavrinClass, n));
+        bare.push_back(TimeOneStart(stBench.folder + "bare.exe", (dwSortMode == 0 ? "-name " : "") + quoted, kBareClass, n));
       }
-      const double dTavrin = Median(tavrin);
-      const double dStrip = Median(strip);
-      const char* lpszGoal = n == 1000 ? "< 500" : n == 10000 ? "< 1500" : "-";
-      std::printf("%-7d %-20s %10.1f %12.1f %12.1f %7.2f %10s\n", n, dwSortMode == 3 ? "unsorted (default)" : "sorted by name",
-                  dTavrin, Median(plain), dStrip, dStrip > 0 ? dTavrin / dStrip : 0.0, lpszGoal);
+      Row stRow{n, stBench.fileMB, MedianOf(tavrin), MedianOf(bare)};
+      std::printf("%-8d %-15s %9.1f %9.1f %6.2f %8.1f MB %8.1f MB %9.1f MB %9.1f MB\n", n,
+                  dwSortMode == 3 ? "unsorted" : "sorted by name", stRow.tavrin.ms, stRow.bare.ms,
+                  stRow.bare.ms > 0 ? stRow.tavrin.ms / stRow.bare.ms : 0.0, stRow.tavrin.workingSetMB,
+                  stRow.bare.workingSetMB, stRow.tavrin.committedMB, stRow.bare.committedMB);
       std::fflush(stdout);
+      if (dwSortMode == 3) rows.push_back(stRow);
     }
-    if (hExecutor) PostMessageA(hExecutor, WM_CLOSE, 0, 0);
-    if (executor.IsRunning() && !executor.WaitForExit(10000)) executor.Terminate();
-    e2e::DeleteFolder(folder);
+    e2e::DeleteFolder(stBench.folder);
   }
   e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
-  std::printf("ratio*: tavrin against the bare strip program. Medians of %d alternated starts (the plain bare\n"
-              "program once at 10,000).\n", gs_iRuns);
+  std::printf("Medians of %d alternated starts (3 from 100,000), the executor running; the details view.\n"
+              "WS: working set; commit: committed memory (Wine reads no private bytes), at the end point.\n\n",
+              gs_iRuns);
+
+  const auto Find = [&](int n) -> const Row* {
+    for (const Row& stRow : rows) {
+      if (stRow.n == n) return &stRow;
+    }
+    return nullptr;
+  };
+  const Row* r0 = Find(0);
+  const Row* r10 = Find(10000);
+  const Row* r30 = Find(30000);
+  const Row* r100 = Find(100000);
+  const Row* r200 = Find(200000);
+  if (r0 && r10 && r30) {
+    const auto Growth = [&](const StartFigures Row::*pWhich, const Row* rN) {
+      return ((*rN).*pWhich).ms - ((*r0).*pWhich).ms > 0
+                 ? (((*rN).*pWhich).ms - ((*r0).*pWhich).ms) / (((*r10).*pWhich).ms - ((*r0).*pWhich).ms)
+                 : 0.0;
+    };
+    const double g30 = Growth(&Row::tavrin, r30);
+    std::printf("goal 1: (t(30,000) - t(0)) / (t(10,000) - t(0)) at most 3.1 (3.0 is linear): tavrin %.2f, bare %.2f  %s\n",
+                g30, Growth(&Row::bare, r30), Verdict(g30 <= 3.1));
+    if (r100) {
+      const double g100 = Growth(&Row::tavrin, r100);
+      std::printf("goal 1: (t(100,000) - t(0)) / (t(10,000) - t(0)) at most 11: tavrin %.2f, bare %.2f  %s\n", g100,
+                  Growth(&Row::bare, r100), Verdict(g100 <= 11.0));
+    }
+    for (const Row* r : {r10, r30}) {
+      const double ratio = r->tavrin.ms / r->bare.ms;
+      std::printf("goal 2: start-up at %d at most 1.1x the bare program: %.0f ms against %.0f ms, %.2fx  %s\n", r->n,
+                  r->tavrin.ms, r->bare.ms, ratio, Verdict(ratio <= 1.1));
+    }
+    const double extra = r10->tavrin.workingSetMB - r0->tavrin.workingSetMB;
+    std::printf("goal 3: extra working set at 10,000 at most 2x the data file (%.1f MB): %.1f MB (%.1f MB with none), %.2fx  %s\n",
+                r10->fileMB, extra, r0->tavrin.workingSetMB, extra / r10->fileMB, Verdict(extra <= 2 * r10->fileMB));
+  }
+  if (r200) {
+    const double seconds = r200->tavrin.ms / 1000.0;
+    std::printf("goal 3: at 200,000 (a %.0f MB file) a start in at most 20 s and 400 MB: %.1f s, %.0f MB working set, "
+                "%.0f MB committed  %s\n",
+                r200->fileMB, seconds, r200->tavrin.workingSetMB, r200->tavrin.committedMB,
+                Verdict(seconds <= 20 && r200->tavrin.workingSetMB <= 400 && r200->tavrin.committedMB <= 400));
+  }
   return 0;
+}
+
+// ---- the search box ----------------------------------------------------------------------------
+
+// Sends one character to the box, as the keyboard's WM_CHAR; returns when the list has
+// been filtered (the box tells its parent synchronously) and drawn again.
+double TimeKeystroke(HWND hBox, HWND hList, WPARAM wChar) {
+  const double dStart = Now();
+  SendMessageA(hBox, WM_CHAR, wChar, 1);
+  UpdateWindow(hList);
+  SendMessageA(hList, WM_NULL, 0, 0);
+  return Now() - dStart;
+}
+
+struct SearchFigures {
+  double prepareMs = -1;
+  std::vector<double> keystrokes;
+};
+
+// Types "cut 12" into the program's search box and takes it back with Backspace; the
+// items shown after each keystroke are checked against the expected counts.
+SearchFigures TimeSearch(const std::string& exe, const std::string& arguments, const char* lpszClass, int n) {
+  SearchFigures stFigures;
+  e2e::Process process;
+  if (!process.Start(exe, arguments)) return stFigures;
+  HWND hWnd = nullptr;
+  e2e::WaitUntil(
+      [&] {
+        FindData stFind{lpszClass, process.Pid(), nullptr};
+        EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&stFind));
+        hWnd = stFind.hWnd;
+        return hWnd != nullptr || !process.IsRunning();
+      },
+      600000);
+  HWND hList = hWnd ? FindWindowExA(hWnd, nullptr, "SysListView32", nullptr) : nullptr;
+  HWND hBox = hWnd ? GetDlgItem(hWnd, IDC_SEARCHBOX) : nullptr;
+  if (!hList || !hBox || !e2e::WaitUntil([&] { return SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == n; }, 600000)) {
+    std::printf("%s: no list or search box (%p, %p)\n", exe.c_str(), static_cast<void*>(hList), static_cast<void*>(hBox));
+    process.Terminate();
+    return stFigures;
+  }
+  // Ctrl+F, as the user comes to the box: the program makes what the search looks at.
+  e2e::Activate(hWnd);
+  const double dFocus = Now();
+  SendMessageA(hWnd, WM_COMMAND, IDC_FINDSHORTCUT, 0);
+  SendMessageA(hWnd, WM_NULL, 0, 0);
+  stFigures.prepareMs = Now() - dFocus;
+  const std::string typed = "cut 12";
+  for (char ch : typed) stFigures.keystrokes.push_back(TimeKeystroke(hBox, hList, static_cast<WPARAM>(ch)));
+  for (std::size_t i = 0; i < typed.size(); ++i) stFigures.keystrokes.push_back(TimeKeystroke(hBox, hList, VK_BACK));
+  const auto lShown = SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0);
+  if (lShown != n) {
+    std::printf("%s shows %ld of %d items once the text is taken back\n", exe.c_str(), static_cast<long>(lShown), n);
+    stFigures.keystrokes.clear();
+  }
+  PostMessageA(hWnd, WM_CLOSE, 0, 0);
+  if (!process.WaitForExit(60000)) process.Terminate();
+  return stFigures;
+}
+
+int SearchBenchmark(int n) {
+  const BenchFolder stBench = MakeBenchFolder(n);
+  if (stBench.dataPath.empty()) return 1;
+  RunningExecutor executor(stBench.folder);
+  e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  const std::string quoted = "\"" + stBench.dataPath + "\"";
+  std::vector<double> tavrin;
+  std::vector<double> bare;
+  std::vector<double> prepare;
+  for (int run = 0; run < 3; ++run) {
+    const SearchFigures stTavrin = TimeSearch(stBench.folder + "tavrin.exe", {}, kTavrinClass, n);
+    const SearchFigures stBare = TimeSearch(stBench.folder + "bare.exe", "-search " + quoted, kBareClass, n);
+    if (stTavrin.keystrokes.empty() || stBare.keystrokes.empty()) {
+      std::printf("the search did not run (tavrin %zu, bare %zu keystrokes)\n", stTavrin.keystrokes.size(),
+                  stBare.keystrokes.size());
+      return 1;
+    }
+    tavrin.insert(tavrin.end(), stTavrin.keystrokes.begin(), stTavrin.keystrokes.end());
+    bare.insert(bare.end(), stBare.keystrokes.begin(), stBare.keystrokes.end());
+    prepare.push_back(stTavrin.prepareMs);
+  }
+  const double dTavrin = Median(tavrin);
+  const double dBare = Median(bare);
+  const double dWorst = *std::max_element(tavrin.begin(), tavrin.end());
+  std::printf("search box, %d shortcuts, \"cut 12\" typed and taken back (%zu keystrokes): tavrin median %.1f ms, "
+              "slowest %.1f ms; bare median %.1f ms, slowest %.1f ms; Ctrl+F (makes the search texts) %.1f ms\n",
+              n, tavrin.size(), dTavrin, dWorst, dBare, *std::max_element(bare.begin(), bare.end()), Median(prepare));
+  std::printf("search goal: each keystroke at %d at most 100 ms: slowest %.1f ms  %s\n", n, dWorst, Verdict(dWorst <= 100));
+  std::printf("search goal: at most 1.5x the bare program: %.2fx  %s\n", dTavrin / dBare, Verdict(dTavrin <= 1.5 * dBare));
+  e2e::DeleteFolder(stBench.folder);
+  e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && (std::string(argv[1]) == "-d" || std::string(argv[1]) == "-dn")) {
+    return DeleteBenchmark(std::atoi(argv[2]), std::atoi(argv[3]), std::string(argv[1]) == "-d");
+  }
+  if (argc == 3 && std::string(argv[1]) == "-s") return SearchBenchmark(std::atoi(argv[2]));
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] == 'r') {
+      gs_iRuns = std::max(1, std::atoi(argv[i] + 2));
+    } else {
+      counts.push_back(std::atoi(argv[i]));
+    }
+  }
+  if (counts.empty()) counts = {0, 1000, 10000, 30000, 100000, 200000};
+  return StartupBenchmark(counts);
 }

@@ -1,6 +1,6 @@
 // The baseline of the wizard benchmark: a bare program that shows the same pages with the same
 // controls and contents as tavrin.exe's wizard and property sheet (the same templates, the
-// action tree with its 25 types and icons, the 113 key names, the default name and icon), and
+// action tree with its 27 types and icons, the 113 key names, the default name and icon), and
 // writes a finished or changed shortcut into the data file with plain file writes, telling the
 // executor once. Its list is the list tavrin.exe starts with (large icons, arranged, with check
 // boxes, the shortcuts' names, the size of tavrin.exe's list when the benchmark gives it), and a
