@@ -28,6 +28,17 @@ class ProcessFlagClaim {
   bool m_bClaimed;
 };
 
+// Marks a run that the executor's end must not cut short (a paste holds the user's
+// clipboard, an e-mail composition the message being written): the end waits for it a while.
+extern volatile LONG g_lUnfinishedActions;
+class UnfinishedActionClaim {
+ public:
+  UnfinishedActionClaim() noexcept { ::InterlockedIncrement(&g_lUnfinishedActions); }
+  ~UnfinishedActionClaim() { ::InterlockedDecrement(&g_lUnfinishedActions); }
+  UnfinishedActionClaim(const UnfinishedActionClaim&) = delete;
+  UnfinishedActionClaim& operator=(const UnfinishedActionClaim&) = delete;
+};
+
 template <typename Function>
 Function GetLibraryFunction(HMODULE hLibrary, const char* lpszName) noexcept {
   // GetProcAddress hands every function out as FARPROC; void(*)() converts to any type.

@@ -93,6 +93,7 @@ bool MakeFullAddress(const char* lpszURL, char (&szAddress)[kURLBufferSize]) noe
 DWORD WINAPI SendEmail_Execute(LPVOID lpActionData) {
   const ProcessFlagClaim claim(&gs_bSendMailInProgress);
   if (!claim.IsClaimed()) return 0;
+  const UnfinishedActionClaim unfinished;
 
   const EMAIL_TEXTS texts = ReadEmailTexts(lpActionData);
   UniqueLibrary mapi(LoadSystemLibrary("mapi32.dll"));
@@ -123,8 +124,10 @@ DWORD WINAPI OpenURL_Execute(LPVOID lpActionData) {
   char szAddress[kURLBufferSize];
   if (!MakeFullAddress(static_cast<const char*>(lpActionData) + sizeof dwFlags, szAddress)) return 1;
 
-  const ShellApartment apartment;
+  // The apartment is entered after shell32 is loaded and left before it goes (locals end in
+  // reverse order): objects the shell made in it are released while their code is there.
   UniqueLibrary shell(LoadSystemLibrary("shell32.dll"));
+  const ShellApartment apartment;
   if (!shell) return 1;
   using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
   auto pfnShellExecute = GetLibraryFunction<ShellExecuteFn>(shell.Get(), "ShellExecuteA");

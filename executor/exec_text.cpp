@@ -9,6 +9,7 @@
 #include "actions/tools.h"
 #include "exec_clipboard.h"
 #include "exec_common.h"
+#include "exec_keywatch.h"
 #include "execute.h"
 
 namespace {
@@ -53,13 +54,15 @@ struct HELD_MODIFIERS {
 
 bool IsHeld(int vk) noexcept { return (::GetAsyncKeyState(vk) & 0x8000) != 0; }
 
-void KeyEvent(BYTE vk, DWORD dwFlags) noexcept { ::keybd_event(vk, 0, dwFlags, 0); }
+// The paste's own keystrokes carry a mark, so that the watch can tell them from the user's.
+void KeyEvent(BYTE vk, DWORD dwFlags) noexcept { ::keybd_event(vk, 0, dwFlags, kPasteKeystrokeMark); }
 
 INPUT KeyboardInput(WORD vk, DWORD dwFlags) noexcept {
   INPUT input = {};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = vk;
   input.ki.dwFlags = dwFlags;
+  input.ki.dwExtraInfo = kPasteKeystrokeMark;
   return input;
 }
 
@@ -85,19 +88,31 @@ void PressShiftInsert() noexcept {
 
 // Shift+Insert with the hot key's modifiers out of the way: a held Ctrl or Alt would turn
 // it into another command. Alt is released behind a Ctrl tap, so that its release alone
-// does not open the focused window's menu. The modifiers go down again afterwards.
+// does not open the focused window's menu. The modifiers go down again afterwards, those
+// that the user still holds: one let go of meanwhile would otherwise stay down.
 void TypeShiftInsert() noexcept {
+  const ModifierReleaseWatch watch;
   const HELD_MODIFIERS held = {IsHeld(VK_SHIFT), IsHeld(VK_CONTROL), IsHeld(VK_MENU)};
-  if (held.bControl) KeyEvent(VK_CONTROL, KEYEVENTF_KEYUP);
+  LONG lKeystrokes = 4;  // Shift+Insert
+  if (held.bControl) {
+    KeyEvent(VK_CONTROL, KEYEVENTF_KEYUP);
+    lKeystrokes += 1;
+  }
   if (held.bAlt) {
     KeyEvent(VK_CONTROL, 0);
     KeyEvent(VK_CONTROL, KEYEVENTF_KEYUP);
     KeyEvent(VK_MENU, KEYEVENTF_KEYUP);
+    lKeystrokes += 3;
   }
   PressShiftInsert();
-  if (held.bControl) KeyEvent(VK_CONTROL, 0);
-  if (held.bAlt) KeyEvent(VK_MENU, 0);
-  if (held.bShift) KeyEvent(VK_SHIFT, 0);
+  // Every key event before the last of ours has been seen once ours have; without the watch
+  // (no hook, or they did not come in time) the modifiers held at the start go down again.
+  constexpr DWORD kWatchLimitMs = 500;
+  const bool bKnown = watch.WaitForOwnKeystrokes(lKeystrokes, kWatchLimitMs);
+  auto stillHeld = [&](int vk) { return !bKnown || !watch.WasReleased(vk); };
+  if (held.bControl && stillHeld(VK_CONTROL)) KeyEvent(VK_CONTROL, 0);
+  if (held.bAlt && stillHeld(VK_MENU)) KeyEvent(VK_MENU, 0);
+  if (held.bShift && stillHeld(VK_SHIFT)) KeyEvent(VK_SHIFT, 0);
 }
 
 }  // namespace
@@ -105,6 +120,7 @@ void TypeShiftInsert() noexcept {
 DWORD WINAPI PasteText_Execute(LPVOID lpActionData) {
   const ProcessFlagClaim claim(&gs_bPasteInProgress);
   if (!claim.IsClaimed()) return 0;
+  const UnfinishedActionClaim unfinished;
   const char* lpszText = static_cast<const char*>(lpActionData);
 
   // A clipboard that another program keeps open is left alone: nothing is pasted.

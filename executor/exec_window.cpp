@@ -12,34 +12,71 @@
 #include "exec_monitor.h"
 #include "exec_window.h"
 #include "execute.h"
+#include "platform.h"
 #include "store/actiondata.h"
 
 WINDOW_ARRANGER g_stWindowArranger = {::CascadeWindows, ::TileWindows};
 
 namespace {
 
-// Switches the minimize and maximize animation off for one command and puts the user's
-// setting back afterwards. Neither change is written to the profile or broadcast.
-class AnimationOff {
- public:
-  explicit AnimationOff(bool bOff) noexcept : m_bOff(bOff) {
-    if (!m_bOff) return;
-    m_stSaved.cbSize = sizeof m_stSaved;
-    ::SystemParametersInfoA(SPI_GETANIMATION, sizeof m_stSaved, &m_stSaved, 0);
+// The commands that have the animation off right now, and the user's setting they put back.
+struct NO_ANIMATION_SHARE {
+  CRITICAL_SECTION cs;
+  UINT uUsers;
+  ANIMATIONINFO stSaved;
+  NO_ANIMATION_SHARE() noexcept : cs(), uUsers(0), stSaved() { ::InitializeCriticalSection(&cs); }
+};
+
+NO_ANIMATION_SHARE& NoAnimationShare() noexcept {
+  static NO_ANIMATION_SHARE share;
+  return share;
+}
+
+}  // namespace
+
+void BeginNoAnimation() noexcept {
+  NO_ANIMATION_SHARE& share = NoAnimationShare();
+  ::EnterCriticalSection(&share.cs);
+  if (share.uUsers++ == 0) {
+    share.stSaved = {};
+    share.stSaved.cbSize = sizeof share.stSaved;
+    (void)g_stPlatform.pfnSystemParametersInfo(SPI_GETANIMATION, sizeof share.stSaved, &share.stSaved, 0);
     ANIMATIONINFO stNone = {};
     stNone.cbSize = sizeof stNone;
     stNone.iMinAnimate = 0;
-    ::SystemParametersInfoA(SPI_SETANIMATION, sizeof stNone, &stNone, 0);
+    (void)g_stPlatform.pfnSystemParametersInfo(SPI_SETANIMATION, sizeof stNone, &stNone, 0);
+  }
+  ::LeaveCriticalSection(&share.cs);
+}
+
+void EndNoAnimation() noexcept {
+  NO_ANIMATION_SHARE& share = NoAnimationShare();
+  ::EnterCriticalSection(&share.cs);
+  if (share.uUsers != 0 && --share.uUsers == 0) {
+    (void)g_stPlatform.pfnSystemParametersInfo(SPI_SETANIMATION, sizeof share.stSaved, &share.stSaved, 0);
+  }
+  ::LeaveCriticalSection(&share.cs);
+}
+
+namespace {
+
+// Switches the minimize and maximize animation off for one command and puts the user's
+// setting back afterwards. Neither change is written to the profile or broadcast. Commands
+// that overlap (a slow target, two presses in quick succession) share one switch: the first
+// saves the user's setting, the last puts it back, so that none saves another's "off".
+class AnimationOff {
+ public:
+  explicit AnimationOff(bool bOff) noexcept : m_bOff(bOff) {
+    if (m_bOff) BeginNoAnimation();
   }
   ~AnimationOff() {
-    if (m_bOff) ::SystemParametersInfoA(SPI_SETANIMATION, sizeof m_stSaved, &m_stSaved, 0);
+    if (m_bOff) EndNoAnimation();
   }
   AnimationOff(const AnimationOff&) = delete;
   AnimationOff& operator=(const AnimationOff&) = delete;
 
  private:
   bool m_bOff;
-  ANIMATIONINFO m_stSaved = {};
 };
 static_assert(sizeof(ANIMATIONINFO) == 8);
 

@@ -12,3 +12,8 @@ struct WINDOW_ARRANGER {
 
 // CascadeWindows and TileWindows of user32 unless a test puts its own in.
 extern WINDOW_ARRANGER g_stWindowArranger;
+
+// The minimize and maximize animation off while a "No Animation" command runs: the first of
+// overlapping commands saves the user's setting and switches it off, the last puts it back.
+void BeginNoAnimation() noexcept;
+void EndNoAnimation() noexcept;

@@ -1,5 +1,8 @@
 // The executor's entry: one instance per desktop, the data file's path and seed, the hidden
 // window that owns every hot key, and its message loop.
+#include <windows.h>
+#include <shellapi.h>
+
 #include <cstring>
 
 #include "executor.h"
@@ -68,16 +71,63 @@ void SeedDataFile() noexcept {
   }
 }
 
+// How long the executor waits at its end for a paste or an e-mail composition that runs.
+constexpr DWORD kUnfinishedActionsLimitMs = 5000;
+
+// WM_WTSSESSION_CHANGE, asked for from wtsapi32 (looked up at run time: systems before XP lack it).
+constexpr UINT kWmWtsSessionChange = 0x02B1;
+constexpr WPARAM kWtsConsoleConnect = 0x1;
+constexpr WPARAM kWtsRemoteConnect = 0x3;
+constexpr WPARAM kWtsSessionUnlock = 0x8;
+constexpr DWORD kNotifyForThisSession = 0;
+HMODULE gs_hWtsApi = nullptr;
+
+void RegisterForSessionChanges(HWND hWnd) noexcept {
+  using RegisterFn = BOOL(WINAPI*)(HWND, DWORD);
+  gs_hWtsApi = LoadLibraryA("wtsapi32.dll");
+  if (gs_hWtsApi == nullptr) return;
+  auto pfnRegister = reinterpret_cast<RegisterFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(gs_hWtsApi, "WTSRegisterSessionNotification")));
+  if (pfnRegister == nullptr || !pfnRegister(hWnd, kNotifyForThisSession)) {
+    FreeLibrary(gs_hWtsApi);
+    gs_hWtsApi = nullptr;
+  }
+}
+
+void UnregisterForSessionChanges(HWND hWnd) noexcept {
+  if (gs_hWtsApi == nullptr) return;
+  using UnregisterFn = BOOL(WINAPI*)(HWND);
+  auto pfnUnregister = reinterpret_cast<UnregisterFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(gs_hWtsApi, "WTSUnRegisterSessionNotification")));
+  if (pfnUnregister != nullptr) (void)pfnUnregister(hWnd);
+  FreeLibrary(gs_hWtsApi);
+  gs_hWtsApi = nullptr;
+}
+
+// After sleep, an unlock or a new session the system may have dropped registrations, and a
+// program that held a key may be gone: every key is registered again.
+void RegisterEveryKeyAgain() noexcept {
+  RegisterAllAgain();
+  PublishShortcutStates(Announce::NewlyNotWorking);
+}
+
 LRESULT MainWnd_WM_CREATE(HWND hWnd) noexcept {
   g_hExecutorWindow = hWnd;
   if (IsTrayIconVisible()) (void)AddTrayIcon(hWnd);
   LoadHotKeys();
+  RegisterForSessionChanges(hWnd);
   return 0;
 }
 
 LRESULT MainWnd_WM_DESTROY(HWND hWnd) noexcept {
+  UnregisterForSessionChanges(hWnd);
+  ForgetSuspender();
   UnloadHotKeys();
   DeleteTrayIcon(hWnd);
+  PublishExecutorEnded();
+  // A paste between emptying and restoring the clipboard, or a message being composed, is
+  // given a moment to finish: the process's end would kill its thread.
+  WaitForUnfinishedActions(kUnfinishedActionsLimitMs);
   PostQuitMessage(0);
   return 0;
 }
@@ -95,16 +145,34 @@ LRESULT MainWnd_WM_TRAYNOTIFY(HWND hWnd, LPARAM lParam) noexcept {
     case WM_RBUTTONUP:
       ShowTrayMenu(hWnd);
       break;
+    case NIN_BALLOONUSERCLICK:
+      TrayBalloonClicked();
+      break;
     default:
       break;
   }
   return 0;
 }
 
-// The settings program's requests; it sends them, so it waits until each one is done.
-LRESULT MainWnd_WM_DATAFILEUPDATED() noexcept {
+// Takes the reload requests that wait in the queue; true when there was one.
+bool TakeQueuedReloads(HWND hWnd) noexcept {
+  MSG msg{};
+  bool bAny = false;
+  while (PeekMessageA(&msg, hWnd, WM_DATAFILEUPDATED, WM_DATAFILEUPDATED, PM_REMOVE)) bAny = true;
+  return bAny;
+}
+
+// The settings program's requests (protocol.h). Reloads come posted, one per change: those
+// that wait in the queue behind this one are the same request and are taken with it.
+LRESULT MainWnd_WM_DATAFILEUPDATED(HWND hWnd) noexcept {
+  (void)TakeQueuedReloads(hWnd);
   ReloadRequest();
   return 0;
+}
+
+LRESULT MainWnd_WM_EXECUTORSYNC(HWND hWnd) noexcept {
+  if (TakeQueuedReloads(hWnd)) ReloadRequest();
+  return kExecutorSyncAnswer;
 }
 
 LRESULT MainWnd_WM_REGISTERHOTKEYS() noexcept {
@@ -112,9 +180,44 @@ LRESULT MainWnd_WM_REGISTERHOTKEYS() noexcept {
   return 0;
 }
 
-LRESULT MainWnd_WM_UNREGISTERHOTKEYS() noexcept {
-  SettingsSuspendRequest();
+LRESULT MainWnd_WM_UNREGISTERHOTKEYS(WPARAM wParam) noexcept {
+  SettingsSuspendRequest(reinterpret_cast<HWND>(wParam));
   return 0;
+}
+
+LRESULT MainWnd_WM_TESTHOTKEY(WPARAM wParam, LPARAM lParam) noexcept {
+  return TestHotKey(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+}
+
+LRESULT MainWnd_WM_POWERBROADCAST(WPARAM wParam) noexcept {
+  if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND || wParam == PBT_APMRESUMECRITICAL) {
+    RegisterEveryKeyAgain();
+  }
+  return TRUE;
+}
+
+LRESULT MainWnd_WM_WTSSESSION_CHANGE(WPARAM wParam) noexcept {
+  if (wParam == kWtsConsoleConnect || wParam == kWtsRemoteConnect || wParam == kWtsSessionUnlock) {
+    RegisterEveryKeyAgain();
+  }
+  return 0;
+}
+
+void MainWnd_WM_TIMER(HWND hWnd, WPARAM wParam) noexcept {
+  switch (wParam) {
+    case kTrayRetryTimer:
+      RetryTrayIcon(hWnd);
+      break;
+    case kRefusedRetryTimer:
+      RetryRefusedKeys();
+      PublishShortcutStates(Announce::Nothing);
+      break;
+    case kReloadRetryTimer:
+      RetryReload();
+      break;
+    default:
+      break;
+  }
 }
 
 LRESULT MainWnd_WM_TRAYICONCHANGED(HWND hWnd) noexcept {
@@ -126,9 +229,12 @@ LRESULT MainWnd_WM_TRAYICONCHANGED(HWND hWnd) noexcept {
   return 0;
 }
 
-// The shell has restarted: its new taskbar knows no icons yet.
+// The shell has restarted: its new taskbar knows no icons yet, and a program that held one
+// of our keys may have been part of it.
 void MainWnd_TaskbarCreated(HWND hWnd) noexcept {
   if (IsTrayIconVisible()) (void)AddTrayIcon(hWnd);
+  RetryRefusedKeys();
+  PublishShortcutStates(Announce::Nothing);
 }
 
 LRESULT CALLBACK MainWnd_WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -142,19 +248,27 @@ LRESULT CALLBACK MainWnd_WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
     case WM_TRAYNOTIFY:
       return MainWnd_WM_TRAYNOTIFY(hWnd, lParam);
     case WM_DATAFILEUPDATED:
-      return MainWnd_WM_DATAFILEUPDATED();
+      return MainWnd_WM_DATAFILEUPDATED(hWnd);
     case WM_REGISTERHOTKEYS:
       return MainWnd_WM_REGISTERHOTKEYS();
     case WM_UNREGISTERHOTKEYS:
-      return MainWnd_WM_UNREGISTERHOTKEYS();
+      return MainWnd_WM_UNREGISTERHOTKEYS(wParam);
     case WM_TRAYICONCHANGED:
       return MainWnd_WM_TRAYICONCHANGED(hWnd);
+    case WM_EXECUTORSYNC:
+      return MainWnd_WM_EXECUTORSYNC(hWnd);
+    case WM_TESTHOTKEY:
+      return MainWnd_WM_TESTHOTKEY(wParam, lParam);
+    case WM_SUSPENDERENDED:
+      CheckSuspender();
+      return 0;
+    case WM_POWERBROADCAST:
+      return MainWnd_WM_POWERBROADCAST(wParam);
+    case kWmWtsSessionChange:
+      return MainWnd_WM_WTSSESSION_CHANGE(wParam);
     case WM_TIMER:
-      if (wParam == kTrayRetryTimer) {
-        RetryTrayIcon(hWnd);
-        return 0;
-      }
-      break;
+      MainWnd_WM_TIMER(hWnd, wParam);
+      return 0;
     default:
       break;
   }

@@ -35,6 +35,7 @@ PLATFORM_ENTRY_POINTS SystemPlatformEntryPoints() noexcept {
   stPoints.pfnGetMonitorInfo = ::GetMonitorInfoA;
   stPoints.pfnEnumDisplayMonitors = ::EnumDisplayMonitors;
   stPoints.pfnCreateAudioDeviceEnumerator = CreateAudioDeviceEnumerator;
+  stPoints.pfnSystemParametersInfo = ::SystemParametersInfoA;
   return stPoints;
 }
 

@@ -1,9 +1,10 @@
 // The few calls of the executor that change the machine itself: ending or suspending
-// Windows, the shutdown privilege, storing a display mode, the screen saver and the
-// monitor's power, and the waits before the last two; and the calls that tell what the machine
-// has, where a test machine has less than users' machines: the monitors and the audio devices.
-// They are reached through one table, which the executor fills with the system's functions; a
-// test program that links the executor's core may put recorders and stand-ins in their place.
+// Windows, the shutdown privilege, storing a display mode, the screen saver, the monitor's
+// power and the window animation, and the waits before the screen saver and the monitor; and
+// the calls that tell what the machine has, where a test machine has less than users'
+// machines: the monitors and the audio devices. They are reached through one table, which the
+// executor fills with the system's functions; a test program that links the executor's core
+// may put recorders and stand-ins in their place.
 // No other call goes through it.
 #pragma once
 
@@ -35,6 +36,9 @@ struct PLATFORM_ENTRY_POINTS {
   // Core Audio's device enumerator (CoCreateInstance of MMDeviceEnumerator), on a thread that
   // has entered COM. Fails (no object) on a system without Core Audio.
   HRESULT (*pfnCreateAudioDeviceEnumerator)(IMMDeviceEnumerator** ppEnumerator);
+  // Only ever called with SPI_GETANIMATION and SPI_SETANIMATION (the minimize and maximize
+  // animation, which "No Animation" switches off for a moment), never written to the profile.
+  BOOL(WINAPI* pfnSystemParametersInfo)(UINT uAction, UINT uParam, PVOID lpParam, UINT fWinIni);
 };
 
 extern PLATFORM_ENTRY_POINTS g_stPlatform;

@@ -16,6 +16,12 @@ constexpr char kTrayIconValue[] = "IsTrayIconVisible";
 constexpr char kTrayTip[] = "Tavrin";
 constexpr char kSuspendedTrayTip[] = "Tavrin - shortcuts suspended";
 constexpr char kSettingsProgram[] = "tavrin.exe";
+// The settings program's switch that selects the shortcuts that do not work.
+constexpr char kShowProblemsSwitch[] = " -notworking";
+
+constexpr char kNotWorkingTitle[] = "Some shortcuts are not working";
+constexpr char kCheckedTitle[] = "Tavrin";
+constexpr UINT kBalloonTimeoutMs = 15000;
 
 // The first form of the tray data (88 bytes in a 32-bit build): every shell since the
 // first one takes it, and the executor needs nothing of the later forms.
@@ -50,6 +56,7 @@ void StopTrayRetry(HWND hWnd) noexcept {
 }
 
 const char* CurrentTrayTip() noexcept;
+void ShowPendingBalloon(HWND hWnd) noexcept;
 
 // One attempt to put the icon into the notification area: true when it is there now.
 bool TryAddTrayIcon(HWND hWnd, bool* lpbNoTray) noexcept {
@@ -74,13 +81,51 @@ bool TryAddTrayIcon(HWND hWnd, bool* lpbNoTray) noexcept {
   return CallShellNotifyIcon(NIM_MODIFY, &nid) == TrayAnswer::Done;
 }
 
-// Two reasons to hold no hot key, kept apart so that neither ends the other's: the user's
-// "Suspend Shortcuts" in the tray menu, and the settings program's suspension while its Keys
-// page captures a key. The keys are held only while neither is in force.
-bool gs_bUserSuspended = false;
-bool gs_bSettingsSuspended = false;
+// The balloon waiting for the icon: shortcuts stopped working before the shell took it.
+bool gs_bBalloonPending = false;
+DWORD gs_dwPendingNotWorking = 0;
+// What a click on the balloon shown last opens: the shortcuts that do not work, or the list.
+bool gs_bBalloonShowsProblems = false;
 
-const char* CurrentTrayTip() noexcept { return gs_bUserSuspended ? kSuspendedTrayTip : kTrayTip; }
+const char* CurrentTrayTip() noexcept {
+  static char szTip[64];
+  if (IsUserSuspended()) return kSuspendedTrayTip;
+  const DWORD dwNotWorking = CountNotWorking();
+  if (dwNotWorking == 0 || AreHotKeysSuspended()) return kTrayTip;
+  (void)SafeFormat(szTip, sizeof szTip, "%s - %lu not working", kTrayTip, static_cast<unsigned long>(dwNotWorking));
+  return szTip;
+}
+
+// The balloon needs the second form of the tray data (Windows 2000 and later); a shell that
+// knows only the first refuses it, and the tip still tells.
+bool ShowBalloon(HWND hWnd, const char* lpszTitle, const char* lpszText, DWORD dwIcon) noexcept {
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  nid.hWnd = hWnd;
+  nid.uID = 0;
+  nid.uFlags = NIF_INFO;
+  (void)SafeCopy(nid.szInfoTitle, sizeof nid.szInfoTitle, lpszTitle);
+  (void)SafeCopy(nid.szInfo, sizeof nid.szInfo, lpszText);
+  nid.uTimeout = kBalloonTimeoutMs;
+  nid.dwInfoFlags = dwIcon;
+  return CallShellNotifyIcon(NIM_MODIFY, &nid) == TrayAnswer::Done;
+}
+
+void ComposeNotWorkingText(DWORD dwNotWorking, char* lpszText, std::size_t cbText) noexcept {
+  (void)SafeFormat(lpszText, cbText,
+                   "%lu %s could not be switched on because their keys are used elsewhere. Click here to see them.",
+                   static_cast<unsigned long>(dwNotWorking), dwNotWorking == 1 ? "shortcut" : "shortcuts");
+}
+
+void ShowPendingBalloon(HWND hWnd) noexcept {
+  if (!gs_bBalloonPending) return;
+  gs_bBalloonPending = false;
+  char szText[256];
+  ComposeNotWorkingText(gs_dwPendingNotWorking, szText, sizeof szText);
+  if (ShowBalloon(hWnd, kNotWorkingTitle, szText, NIIF_WARNING)) gs_bBalloonShowsProblems = true;
+}
+
+}  // namespace
 
 void UpdateTrayTip(HWND hWnd) noexcept {
   NOTIFYICONDATAA nid{};
@@ -93,30 +138,6 @@ void UpdateTrayTip(HWND hWnd) noexcept {
   (void)CallShellNotifyIcon(NIM_MODIFY, &nid);
 }
 
-}  // namespace
-
-bool IsUserSuspended() noexcept { return gs_bUserSuspended; }
-
-void SettingsSuspendRequest() noexcept {
-  gs_bSettingsSuspended = true;
-  UnloadRequest();
-}
-
-void SettingsResumeRequest() noexcept {
-  gs_bSettingsSuspended = false;
-  if (!gs_bUserSuspended) LoadRequest();
-}
-
-void ToggleUserSuspension(HWND hWnd) noexcept {
-  gs_bUserSuspended = !gs_bUserSuspended;
-  if (gs_bUserSuspended) {
-    UnloadRequest();
-  } else if (!gs_bSettingsSuspended) {
-    // The file is read anew: the settings program may have changed it meanwhile.
-    LoadRequest();
-  }
-  UpdateTrayTip(hWnd);
-}
 
 bool IsTrayIconVisible() noexcept {
   // The settings program writes the value (to the registry, or to Tavrin.ini beside a
@@ -130,6 +151,7 @@ int AddTrayIcon(HWND hWnd) noexcept {
   if (TryAddTrayIcon(hWnd, &bNoTray) || bNoTray) {
     // Without the tray function there is nothing to wait for.
     StopTrayRetry(hWnd);
+    if (!bNoTray) ShowPendingBalloon(hWnd);
     return 1;
   }
   // At log-on the shell may not take icons yet: ask again in a moment.
@@ -151,6 +173,7 @@ void RetryTrayIcon(HWND hWnd) noexcept {
     (void)KillTimer(hWnd, kTrayRetryTimer);
     gs_uTrayTriesLeft = 0;
   }
+  if (bDone && !bNoTray) ShowPendingBalloon(hWnd);
 }
 
 void DeleteTrayIcon(HWND hWnd) noexcept {
@@ -173,7 +196,9 @@ void ShowTrayMenu(HWND hWnd) noexcept {
   mii.fMask = MIIM_STATE;
   mii.fState = MFS_DEFAULT;
   (void)SetMenuItemInfoA(hPopup, IDM_SETUP, FALSE, &mii);
-  if (gs_bUserSuspended) (void)CheckMenuItem(hPopup, IDM_SUSPEND, MF_BYCOMMAND | MF_CHECKED);
+  if (IsUserSuspended()) (void)CheckMenuItem(hPopup, IDM_SUSPEND, MF_BYCOMMAND | MF_CHECKED);
+  // Suspended shortcuts have no keys to check.
+  if (AreHotKeysSuspended()) (void)EnableMenuItem(hPopup, IDM_CHECKSHORTCUTS, MF_BYCOMMAND | MF_GRAYED);
 
   POINT pt{};
   (void)GetCursorPos(&pt);
@@ -194,6 +219,12 @@ void ProcessTrayMenuCommand(HWND hWnd, UINT uId) noexcept {
     case IDM_SUSPEND:
       ToggleUserSuspension(hWnd);
       break;
+    case IDM_CHECKSHORTCUTS:
+      // Every key once more, at once; the balloon tells how they all do.
+      if (AreHotKeysSuspended()) break;
+      RegisterAllAgain();
+      PublishShortcutStates(Announce::CheckResult);
+      break;
     case IDM_EXIT:
       (void)DestroyWindow(hWnd);
       break;
@@ -202,17 +233,50 @@ void ProcessTrayMenuCommand(HWND hWnd, UINT uId) noexcept {
   }
 }
 
-void StartSettingsProgram() noexcept {
+void StartSettingsProgram(bool bShowProblems) noexcept {
   // No application name: the system then looks for the program in the executor's own
   // folder first. CreateProcess may write into the command line, so it gets a copy.
-  char szCommandLine[sizeof kSettingsProgram];
+  char szCommandLine[sizeof kSettingsProgram + sizeof kShowProblemsSwitch];
   (void)SafeCopy(szCommandLine, kSettingsProgram);
+  if (bShowProblems) (void)SafeAppend(szCommandLine, kShowProblemsSwitch);
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   if (CreateProcessA(nullptr, szCommandLine, nullptr, nullptr, FALSE,
                      CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &si, &pi)) {
+    // The user clicked our icon or balloon: the settings window may come to the front.
+    (void)AllowSetForegroundWindow(pi.dwProcessId);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
   }
 }
+
+void ShowNotWorkingBalloon(HWND hWnd, DWORD dwNotWorking) noexcept {
+  if (dwNotWorking == 0) return;
+  gs_bBalloonPending = true;
+  gs_dwPendingNotWorking = dwNotWorking;
+  // The shell may not have the icon yet (log-on): the balloon then waits for it.
+  if (IsTrayIconVisible()) ShowPendingBalloon(hWnd);
+}
+
+void ShowCheckResultBalloon(HWND hWnd, DWORD dwWorking, DWORD dwNotWorking) noexcept {
+  gs_bBalloonPending = false;
+  if (dwNotWorking != 0) {
+    char szText[256];
+    ComposeNotWorkingText(dwNotWorking, szText, sizeof szText);
+    gs_bBalloonShowsProblems = ShowBalloon(hWnd, kNotWorkingTitle, szText, NIIF_WARNING);
+    return;
+  }
+  char szText[128];
+  if (dwWorking == 1) {
+    (void)SafeCopy(szText, "The shortcut is working.");
+  } else if (dwWorking == 0) {
+    (void)SafeCopy(szText, "No shortcut is switched on.");
+  } else {
+    (void)SafeFormat(szText, sizeof szText, "All %lu shortcuts are working.", static_cast<unsigned long>(dwWorking));
+  }
+  (void)ShowBalloon(hWnd, kCheckedTitle, szText, NIIF_INFO);
+  gs_bBalloonShowsProblems = false;
+}
+
+void TrayBalloonClicked() noexcept { StartSettingsProgram(gs_bBalloonShowsProblems); }

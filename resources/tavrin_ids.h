@@ -45,6 +45,9 @@
 #define IDC_FEEDBACK 231
 #define IDC_ABOUT 232
 #define IDC_VIEWSBUTTON 233
+// The Edit menu (also on the list's background menu): Undo and Redo of the last change.
+#define IDC_UNDO 260
+#define IDC_REDO 261
 // The search box: the command of Ctrl+F and F3, and the box itself.
 #define IDC_FINDSHORTCUT 290
 #define IDC_SEARCHBOX 291

@@ -43,7 +43,7 @@ section "machine before"
 load | tee "$out/load-before.txt"
 
 section "settings start-up: from the start to the window shown with every item in its list, the executor running"
-part startup tests/e2e/settings/bench/run.sh "$build" 0 1000 10000 30000 100000 200000 -r5
+part startup tests/e2e/settings/bench/run.sh "$build" 0 1000 10000 30000 100000 200000 -r9
 
 section "search box: a keystroke at 10,000 shortcuts, until the list is filtered and drawn"
 part search tests/e2e/settings/bench/run.sh "$build" -s 10000
@@ -90,8 +90,11 @@ summary() {
          printf "goal 4: %s at %d within 1.5x the bare sheet program: %.2fx (%s ms against %s)  %s\n", $1, $2, $5, $3, $4,
                 ($5 + 0 <= 1.5 ? "met" : "MISSED") }' "$out/wizard.txt" 2>/dev/null
   # Goal 4, record store: every change against the least a crash-safe change costs.
-  awk '($NF == "yes" || $NF == "NO") && $(NF-1) ~ /x$/ {
-         printf "goal 4: store %s within 2x the crash-safe floor: %s  %s\n", $1, $(NF-1), ($NF == "yes" ? "met" : "MISSED") }' \
+  awk '/^record store, / { records = $3 }
+       ($NF == "yes" || $NF == "NO") && $(NF-1) ~ /x$/ {
+         name = $1; for (i = 2; $i !~ /^[0-9.]+$/; ++i) name = name " " $i
+         printf "goal 4: store, %s of %s records, within 2x the crash-safe floor: %s  %s\n", name, records, $(NF-1),
+                ($NF == "yes" ? "met" : "MISSED") }' \
     "$out/records.txt" 2>/dev/null
   # The Paste Text page: open, type and OK with the longest text, in one line and in many.
   awk '$1 == "1048575" { kind = $2 " " $3; if ($NF == "ms")

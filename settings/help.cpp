@@ -81,6 +81,7 @@ constexpr WORD kHtmlHelpAnsiOrdinal = 14;
 constexpr UINT kHH_DISPLAY_TOPIC = 0x0000;
 constexpr UINT kHH_INITIALIZE = 0x001C;
 constexpr UINT kHH_UNINITIALIZE = 0x001D;
+constexpr UINT kHH_PRETRANSLATEMESSAGE = 0x00FD;
 // Widest line of a context help popup, in average characters of its font.
 constexpr int kPopupWidthChars = 60;
 constexpr UINT kWhatsThisCommand = 1;
@@ -89,6 +90,11 @@ using HtmlHelpProc = HWND(WINAPI*)(HWND hwndCaller, LPCSTR pszFile, UINT uComman
 
 HtmlHelpProc gs_pfnHtmlHelpA = nullptr;
 bool gs_bHtmlHelpFailed = false;
+// HTML Help is initialised once for the program's life: uninitialising it right after a topic
+// would close the help window (or leave it without its message pump). The cookie is 0 where
+// the help control does without (Wine's).
+bool gs_bHtmlHelpInitialized = false;
+DWORD_PTR gs_dwHtmlHelpCookie = 0;
 
 // The popup on show, and the hook that ends it at the user's next key or click.
 HWND gs_hHelpPopup = nullptr;
@@ -324,16 +330,31 @@ int ShowContextHelpMenu(HWND hWnd) {
 int DisplayTopic(LPCSTR lpszTopic) {
   const HtmlHelpProc pfnHtmlHelpA = BindHtmlHelp();
   if (pfnHtmlHelpA == nullptr) return 0;
-  DWORD_PTR dwCookie = 0;
-  (void)pfnHtmlHelpA(nullptr, nullptr, kHH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&dwCookie));
+  if (!gs_bHtmlHelpInitialized) {
+    gs_bHtmlHelpInitialized = true;
+    (void)pfnHtmlHelpA(nullptr, nullptr, kHH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&gs_dwHtmlHelpCookie));
+  }
   // A help control without the initialization (Wine's) leaves the cookie at 0 and still
   // shows topics, so only a missing help control means that help is not available.
   char szPath[MAX_PATH + 64] = {};
   if (GetProgramFolderFile(lpszTopic, szPath, sizeof szPath)) {
     (void)pfnHtmlHelpA(GetDesktopWindow(), szPath, kHH_DISPLAY_TOPIC, 0);
   }
-  if (dwCookie != 0) (void)pfnHtmlHelpA(nullptr, nullptr, kHH_UNINITIALIZE, dwCookie);
   return 1;
+}
+
+bool PreTranslateHelpMessage(MSG* lpMsg) {
+  // Only a help control that gave a cookie runs its windows on our message loop.
+  if (gs_dwHtmlHelpCookie == 0 || gs_pfnHtmlHelpA == nullptr) return false;
+  return gs_pfnHtmlHelpA(nullptr, nullptr, kHH_PRETRANSLATEMESSAGE, reinterpret_cast<DWORD_PTR>(lpMsg)) != nullptr;
+}
+
+void UninitializeHelp() {
+  if (gs_bHtmlHelpInitialized && gs_dwHtmlHelpCookie != 0 && gs_pfnHtmlHelpA != nullptr) {
+    (void)gs_pfnHtmlHelpA(nullptr, nullptr, kHH_UNINITIALIZE, gs_dwHtmlHelpCookie);
+  }
+  gs_bHtmlHelpInitialized = false;
+  gs_dwHtmlHelpCookie = 0;
 }
 
 int DisplayHelpContents() {

@@ -14,3 +14,8 @@ inline constexpr int kContextHelpTextSize = 1024;
 int DisplayTopic(LPCSTR lpszTopic);
 // The contents topic. 1.
 int DisplayHelpContents();
+// For the message loop: a message that the help windows took (HH_PRETRANSLATEMESSAGE, only
+// where the help control gave a cookie at its initialisation) is not dispatched again.
+bool PreTranslateHelpMessage(MSG* lpMsg);
+// At the program's end: the one HH_UNINITIALIZE for the first topic's HH_INITIALIZE.
+void UninitializeHelp();

@@ -11,6 +11,7 @@
 
 #include "settings/key_page.h"
 #include "settings/psheet.h"
+#include "executor/protocol.h"
 #include "settings/settings.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
@@ -29,10 +30,6 @@ enum : int {
   kShiftCheck = 2008,
   kKeyList = 2010,
 };
-
-// The executor's requests (sent: it has let go of, or taken back, its hot keys on return).
-constexpr UINT WM_REGISTERHOTKEYS = WM_APP + 2;
-constexpr UINT WM_UNREGISTERHOTKEYS = WM_APP + 3;
 
 enum : UINT { kStatusUsable = 0, kStatusInUse = 1, kStatusNotRecommended = 2 };
 constexpr const char* kStatusTexts[] = {"This shortcut key can be used", "ALREADY IN USE", "NOT RECOMMENDED"};
@@ -122,6 +119,69 @@ constexpr NotRecommendedKeys gs_arrNotRecommended[] = {
 static_assert(std::size(gs_arrNotRecommended) == 18);
 static_assert(VK_END + 1 == VK_HOME && VK_PRIOR + 1 == VK_NEXT && VK_LEFT + 3 == VK_DOWN);
 
+// Combinations that current Windows (10 and 11) keeps for itself. Some of them register and
+// still never arrive, so they are "NOT RECOMMENDED" whatever the registration says; the
+// "More Info" balloon names what Windows does with them.
+struct ReservedKeys {
+  BYTE fsModifiers;
+  BYTE vkFirst;
+  BYTE vkLast;
+  const char* lpszFunction;
+};
+constexpr unsigned W = MOD_WIN;
+constexpr ReservedKeys gs_arrReservedByWindows[] = {
+    {W, 'A', 'A', "Quick Settings"},
+    {W, 'B', 'B', "the notification area"},
+    {W, 'C', 'C', "Copilot"},
+    {W, 'D', 'D', "showing the desktop"},
+    {W, 'E', 'E', "File Explorer"},
+    {W, 'G', 'G', "the Game Bar"},
+    {W, 'H', 'H', "voice typing"},
+    {W, 'I', 'I', "Settings"},
+    {W, 'K', 'K', "casting to a wireless display"},
+    {W, 'L', 'L', "locking the computer"},
+    {W, 'M', 'M', "minimizing all windows"},
+    {W, 'N', 'N', "the notification center"},
+    {W, 'P', 'P', "the presentation display mode"},
+    {W, 'Q', 'Q', "search"},
+    {W, 'R', 'R', "the Run box"},
+    {W, 'S', 'S', "search"},
+    {W, 'T', 'T', "the buttons of the taskbar"},
+    {W, 'U', 'U', "the accessibility settings"},
+    {W, 'V', 'V', "the clipboard history"},
+    {W, 'W', 'W', "widgets"},
+    {W, 'X', 'X', "the Quick Link menu"},
+    {W, 'Z', 'Z', "snap layouts"},
+    {W, '0', '9', "the programs pinned to the taskbar"},
+    {W, VK_TAB, VK_TAB, "Task View"},
+    {W, VK_SPACE, VK_SPACE, "switching the input language"},
+    {W, VK_LEFT, VK_DOWN, "snapping and maximizing windows"},
+    {W, VK_HOME, VK_HOME, "minimizing all but the active window"},
+    {W, VK_PAUSE, VK_PAUSE, "the system information"},
+    {W, VK_SNAPSHOT, VK_SNAPSHOT, "saving a screenshot"},
+    {W, 0xBC, 0xBC, "peeking at the desktop"},  // comma
+    {W, 0xBE, 0xBE, "the emoji panel"},         // period
+    {W, 0xBA, 0xBA, "the emoji panel"},         // semicolon
+    {W, 0xBB, 0xBB, "the Magnifier"},           // plus
+    {W | S, 'S', 'S', "taking a screen clipping"},
+    {W | S, VK_LEFT, VK_LEFT, "moving a window to another monitor"},
+    {W | S, VK_RIGHT, VK_RIGHT, "moving a window to another monitor"},
+    {W | C, 'D', 'D', "adding a virtual desktop"},
+    {W | C, VK_F4, VK_F4, "closing the virtual desktop"},
+    {W | C, VK_LEFT, VK_LEFT, "switching between virtual desktops"},
+    {W | C, VK_RIGHT, VK_RIGHT, "switching between virtual desktops"},
+    {W | A, 'R', 'R', "recording the screen"},
+    {C | S, VK_ESCAPE, VK_ESCAPE, "Task Manager"},
+    {C | A, VK_DELETE, VK_DELETE, "the security screen"},
+};
+
+const ReservedKeys* FindReservedByWindows(UINT fsModifiers, UINT vk) noexcept {
+  for (const ReservedKeys& row : gs_arrReservedByWindows) {
+    if (row.fsModifiers == fsModifiers && vk >= row.vkFirst && vk <= row.vkLast) return &row;
+  }
+  return nullptr;
+}
+
 // ---- page state --------------------------------------------------------------------------------
 
 HWND gs_hKeysPage = nullptr;
@@ -171,6 +231,20 @@ int IsRecommendedShortcutSelected() noexcept {
   return IsRecommendedHotKey(gs_fsModifiers, gs_vk);
 }
 
+// Whether no other program and not the system holds the combination. The executor answers
+// that itself (its own registrations do not count); without one that can, the page tries the
+// registration, with the executor's keys let go of for the trial unless bExecutorHoldsBack
+// says they are already.
+bool IsHotKeyFreeOfOthers(UINT fsModifiers, UINT vk, bool bExecutorHoldsBack) noexcept {
+  const LRESULT lAnswer = AskExecutorAboutHotKey(fsModifiers, vk);
+  if (lAnswer != 0) return lAnswer == kHotKeyFree;
+  if (!bExecutorHoldsBack) SuspendExecutorHotKeys();
+  const BOOL bFree = ::RegisterHotKey(gs_hKeysPage, 0, fsModifiers, vk);
+  if (bFree) ::UnregisterHotKey(gs_hKeysPage, 0);
+  if (!bExecutorHoldsBack) ResumeExecutorHotKeys();
+  return bFree != FALSE;
+}
+
 int IsCorrectShortcutSelected() noexcept {
   const int nSkip = g_bIsWizard ? -1 : g_nRecordToEditIndex;
   // A shortcut without a key conflicts with nothing, another one without a key included.
@@ -180,12 +254,28 @@ int IsCorrectShortcutSelected() noexcept {
   }
   gs_nHolderRecord = FindDuplicateKey(gs_fsModifiers, gs_vk, nSkip);
   if (gs_nHolderRecord >= 0) return 0;
-  // With the executor's own keys released, only other programs and the system can refuse.
-  SendMessageToExecutor(WM_UNREGISTERHOTKEYS);
-  const BOOL bFree = ::RegisterHotKey(gs_hKeysPage, 0, gs_fsModifiers, gs_vk);
-  if (bFree) ::UnregisterHotKey(gs_hKeysPage, 0);
-  SendMessageToExecutor(WM_REGISTERHOTKEYS);
-  return bFree ? 1 : 0;
+  // While the capture box has the focus the executor holds nothing: a key pressed there costs
+  // no reload.
+  return IsHotKeyFreeOfOthers(gs_fsModifiers, gs_vk, gs_bBoxHoldsExecutor != FALSE) ? 1 : 0;
+}
+
+// A new shortcut's first keys: the first of Ctrl + Alt + Shift with A to Z, 0 to 9, F1 to F12
+// that no shortcut of the file has, that is not "NOT RECOMMENDED" and that no other program
+// holds (the executor holds only keys of the file, so the trial needs no suspension); the
+// first of them when all are taken.
+void ProposeFreeHotKey(UINT* lpfsModifiers, UINT* lpvk) noexcept {
+  constexpr UINT fsProposed = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+  *lpfsModifiers = fsProposed;
+  *lpvk = 'A';
+  for (std::size_t i = 0; i < kNumberOfKeys; ++i) {
+    const UINT vk = gs_arrKeysList[i];
+    const bool bCandidate = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || (vk >= VK_F1 && vk <= VK_F12);
+    if (!bCandidate || !IsRecommendedHotKey(fsProposed, vk) || FindDuplicateKey(fsProposed, vk, -1) >= 0) continue;
+    if (IsHotKeyFreeOfOthers(fsProposed, vk, true)) {
+      *lpvk = vk;
+      return;
+    }
+  }
 }
 
 void SetStatusFont() noexcept {
@@ -265,7 +355,8 @@ void ShowKeysStatusHelp(HWND hPage) {
   if (hTip == nullptr) return;
 
   char szText[kStatusHelpTextSize];
-  ComposeKeysStatusHelp(gs_uKeyStatus == kStatusInUse, gs_nHolderRecord, szText, sizeof szText);
+  ComposeKeysStatusHelp(gs_uKeyStatus == kStatusInUse, gs_nHolderRecord, gs_fsModifiers, gs_vk, szText,
+                        sizeof szText);
 
   HWND hStatus = ::GetDlgItem(hPage, kStatusText);
   TOOLINFOA stTool{};
@@ -352,7 +443,6 @@ void CaptureBox_WM_KEYDOWN(HWND hBox, UINT vk, LPARAM lKeyData) {
   if (IsKeyDown(VK_SHIFT)) fsModifiers |= MOD_SHIFT;
   if (IsKeyDown(VK_LWIN) || IsKeyDown(VK_RWIN)) fsModifiers |= MOD_WIN;
 
-  SendMessageToExecutor(WM_REGISTERHOTKEYS);
   SetModifiersCheckboxes(fsModifiers);
   const int nIndex = FindKeyIndex(vk);
   ::SendDlgItemMessageA(gs_hKeysPage, kKeyList, LB_SETCURSEL,
@@ -361,7 +451,6 @@ void CaptureBox_WM_KEYDOWN(HWND hBox, UINT vk, LPARAM lKeyData) {
                         0);
   ::SendMessageA(gs_hKeysPage, WM_COMMAND, MAKEWPARAM(kKeyList, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(::GetDlgItem(gs_hKeysPage, kKeyList)));
-  SendMessageToExecutor(WM_UNREGISTERHOTKEYS);
 }
 
 LRESULT CALLBACK EditBoxWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -370,17 +459,17 @@ LRESULT CALLBACK EditBoxWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
       return DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
       // While the box has the focus the existing shortcuts' keys reach it like any other.
-      SendMessageToExecutor(WM_UNREGISTERHOTKEYS);
+      SuspendExecutorHotKeys();
       gs_bBoxHoldsExecutor = TRUE;
       break;
     case WM_KILLFOCUS:
-      SendMessageToExecutor(WM_REGISTERHOTKEYS);
+      ResumeExecutorHotKeys();
       gs_bBoxHoldsExecutor = FALSE;
       break;
     case WM_DESTROY:
       // A sheet closed from the box (Enter, or OK pressed while it had the focus) can take the
       // box away without a WM_KILLFOCUS: the executor must not stay without its keys.
-      if (gs_bBoxHoldsExecutor) SendMessageToExecutor(WM_REGISTERHOTKEYS);
+      if (gs_bBoxHoldsExecutor) ResumeExecutorHotKeys();
       gs_bBoxHoldsExecutor = FALSE;
       break;
     case WM_KEYUP:
@@ -436,10 +525,13 @@ void KeysPage_WM_INITDIALOG(HWND hPage) {
   }
 
   if (g_bIsWizard) {
-    // A new shortcut starts as Win plus A, rated like any other choice.
-    ::SendDlgItemMessageA(hPage, kKeyList, LB_SETCURSEL, 0, 0);
-    ::SendDlgItemMessageA(hPage, kWinCheck, BM_SETCHECK, BST_CHECKED, 0);
-    KeysPage_Update(kWinCheck);
+    // A new shortcut starts with keys that are free, rated like any other choice.
+    UINT fsProposed = 0;
+    UINT vkProposed = 0;
+    ProposeFreeHotKey(&fsProposed, &vkProposed);
+    SetModifiersCheckboxes(fsProposed);
+    ::SendDlgItemMessageA(hPage, kKeyList, LB_SETCURSEL, static_cast<WPARAM>(FindKeyIndex(vkProposed)), 0);
+    KeysPage_Update(0);
   } else {
     UINT fsModifiers = 0;
     UINT vk = 0;
@@ -595,6 +687,7 @@ void KeysPage_WM_DESTROY() {
 
 int IsRecommendedHotKey(UINT fsModifiers, UINT vk) noexcept {
   if (fsModifiers > 15) return 1;
+  if (FindReservedByWindows(fsModifiers, vk) != nullptr) return 0;
   for (const NotRecommendedKeys& row : gs_arrNotRecommended) {
     if (vk >= row.vkFirst && vk <= row.vkLast) return (row.wModifiers & (1u << fsModifiers)) != 0 ? 0 : 1;
   }
@@ -618,17 +711,23 @@ int IsDuplicateKey(UINT fsModifiers, UINT vk, int nSkipRecord) {
   return FindDuplicateKey(fsModifiers, vk, nSkipRecord) >= 0 ? 1 : 0;
 }
 
-int ComposeKeysStatusHelp(BOOL bInUse, int nHolderRecord, LPSTR lpszText, std::size_t cbText) {
+int ComposeKeysStatusHelp(BOOL bInUse, int nHolderRecord, UINT fsModifiers, UINT vk, LPSTR lpszText,
+                          std::size_t cbText) {
   if (lpszText == nullptr || cbText == 0) return 0;
   lpszText[0] = '\0';
-  if (bInUse) {
-    char szName[kDescriptionSize] = "";
-    const HOTKEY_RECORD* lpHolder = nHolderRecord >= 0 ? GetRecordByNumber(static_cast<DWORD>(nHolderRecord)) : nullptr;
-    if (lpHolder != nullptr && GetDescription(lpHolder, szName, sizeof szName)) {
-      SafeFormat(lpszText, cbText, "Used by the shortcut \"%s\".\n\n", szName);
-    } else {
-      SafeCopy(lpszText, cbText, "Windows or another program already uses this shortcut key.\n\n");
-    }
+  const ReservedKeys* lpReserved = FindReservedByWindows(fsModifiers, vk);
+  char szKeys[kKeyTextSize + 1] = "";
+  if (lpReserved != nullptr) HotKeyToString(fsModifiers, vk, szKeys, sizeof szKeys);
+  const HOTKEY_RECORD* lpHolder =
+      bInUse && nHolderRecord >= 0 ? GetRecordByNumber(static_cast<DWORD>(nHolderRecord)) : nullptr;
+  char szName[kDescriptionSize] = "";
+  if (lpHolder != nullptr && GetDescription(lpHolder, szName, sizeof szName)) {
+    SafeFormat(lpszText, cbText, "Used by the shortcut \"%s\".\n\n", szName);
+  } else if (lpReserved != nullptr) {
+    // In use or only not recommended: what Windows does with the keys.
+    SafeFormat(lpszText, cbText, "Windows uses %s for %s.\n\n", szKeys, lpReserved->lpszFunction);
+  } else if (bInUse) {
+    SafeCopy(lpszText, cbText, "Windows or another program already uses this shortcut key.\n\n");
   }
   SafeAppend(lpszText, cbText,
              "\"ALREADY IN USE\" status means that the selected shortcut key already in use by Tavrin, or any other "

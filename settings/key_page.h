@@ -17,5 +17,7 @@ inline constexpr std::size_t kStatusHelpTextSize = 1024;
 // 1 when FindDuplicateKey finds a record, else 0.
 [[nodiscard]] int IsDuplicateKey(UINT fsModifiers, UINT vk, int nSkipRecord);
 // The text of the "More Info" balloon. For a key in use it starts with who holds it: the
-// shortcut of record nHolderRecord, or (-1) the system or another program. 1.
-int ComposeKeysStatusHelp(BOOL bInUse, int nHolderRecord, LPSTR lpszText, std::size_t cbText);
+// shortcut of record nHolderRecord, or (-1) the system or another program; for keys that
+// Windows keeps for itself (in use or not recommended), what Windows does with them. 1.
+int ComposeKeysStatusHelp(BOOL bInUse, int nHolderRecord, UINT fsModifiers, UINT vk, LPSTR lpszText,
+                          std::size_t cbText);

@@ -190,7 +190,7 @@ std::vector<int> ListImages_Fill(const std::vector<const HOTKEY_RECORD*>& record
     // Shortcuts one after another mostly show one icon: the same bytes as the one before
     // need no lookup.
     if (i > 0 && records[i] && records[i - 1] && records[i]->iIconIndex == records[i - 1]->iIconIndex &&
-        std::memcmp(records[i]->szIconFile, records[i - 1]->szIconFile, sizeof(records[i]->szIconFile)) == 0) {
+        std::strncmp(records[i]->szIconFile, records[i - 1]->szIconFile, sizeof(records[i]->szIconFile)) == 0) {
       locationOf[i] = locationOf[i - 1];
       continue;
     }

@@ -6,8 +6,10 @@
 #include <shellapi.h>
 
 #include "actions/objects.h"
+#include "executor/protocol.h"
 #include "actions/tools_handle.h"
 #include "actions/tools_library.h"
+#include "settings/changes.h"
 #include "settings/psheet.h"
 #include "actions/pages.h"
 #include "settings/help.h"
@@ -24,8 +26,6 @@ DWORD g_Shell32Version = 0;
 
 namespace {
 
-// The executor's hidden window: class name and title are both this text.
-constexpr char kExecutorWindowName[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
 // Posted to ourselves: the header applies a new width only after its notification returns.
 constexpr UINT WM_APP_READCOLUMNWIDTHS = WM_APP + 100;
 
@@ -135,10 +135,13 @@ void MainWindow_WM_GETMINMAXINFO(HWND hWnd, MINMAXINFO* lpInfo) {
 
 void RunMessageLoop(HACCEL hAccel, MSG* lpMsg) {
   while (GetMessageA(lpMsg, nullptr, 0, 0) > 0) {
+    if (PreTranslateHelpMessage(lpMsg)) continue;
     // While a label is being edited, Del and F2 belong to the edit box.
     const bool bKey = lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN;
     // So do they in the search box, where Del deletes characters, not shortcuts.
-    const bool bSearchBoxKey = IsSearchBoxMessage(lpMsg) && (lpMsg->wParam == VK_DELETE || lpMsg->wParam == VK_F2);
+    // Ctrl+Z and Ctrl+Y undo and redo what is typed there, not the changes of the shortcuts.
+    const bool bSearchBoxKey = IsSearchBoxMessage(lpMsg) && (lpMsg->wParam == VK_DELETE || lpMsg->wParam == VK_F2 ||
+                                                             lpMsg->wParam == 'Z' || lpMsg->wParam == 'Y');
     if (bKey && hAccel && g_hMainWindow && !bSearchBoxKey && !(g_hListView && ListView_GetEditControl(g_hListView)) &&
         TranslateAcceleratorA(g_hMainWindow, hAccel, lpMsg)) {
       continue;
@@ -232,15 +235,40 @@ void EndBusy() {
 
 // ---- the executor ------------------------------------------------------------------------
 
-void SendMessageToExecutor(UINT uMsg) {
-  HWND hExecutor = FindWindowA(kExecutorWindowName, kExecutorWindowName);
-  if (hExecutor) SendMessageA(hExecutor, uMsg, 0, 0);
+namespace {
+HWND FindExecutorWindow() { return FindWindowA(kExecutorWindowName, kExecutorWindowName); }
+}  // namespace
+
+LRESULT SendMessageToExecutor(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  HWND hExecutor = FindExecutorWindow();
+  if (!hExecutor) return 0;
+  // A busy executor (a CD command runs on its window thread) or a hung one must not freeze
+  // the settings window: whatever it did not take in time, the file on disk still tells it.
+  DWORD_PTR dwResult = 0;
+  if (!SendMessageTimeoutA(hExecutor, uMsg, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL,
+                           kExecutorMessageTimeoutMs, &dwResult)) {
+    return 0;
+  }
+  return static_cast<LRESULT>(dwResult);
 }
 
 void Send_WM_DATAFILEUPDATED() {
   // The executor reads the file, not our view: what it reads must be on disk first.
   FlushDataFile();
-  SendMessageToExecutor(WM_APP + 1);
+  HWND hExecutor = FindExecutorWindow();
+  if (hExecutor) PostMessageA(hExecutor, WM_DATAFILEUPDATED, 0, 0);
+}
+
+void SuspendExecutorHotKeys() {
+  // Our window tells the executor whose suspension it is: it ends with this process.
+  SendMessageToExecutor(WM_UNREGISTERHOTKEYS, reinterpret_cast<WPARAM>(g_hMainWindow));
+}
+
+void ResumeExecutorHotKeys() { SendMessageToExecutor(WM_REGISTERHOTKEYS); }
+
+LRESULT AskExecutorAboutHotKey(UINT fsModifiers, UINT vk) {
+  const LRESULT lAnswer = SendMessageToExecutor(WM_TESTHOTKEY, fsModifiers, static_cast<LPARAM>(vk));
+  return lAnswer == kHotKeyFree || lAnswer == kHotKeyTaken ? lAnswer : 0;
 }
 
 // ---- versions ----------------------------------------------------------------------------
@@ -263,7 +291,7 @@ int ToggleTrayIcon() {
   // The executor reads the value on the message: it must be written first.
   SetRegDWORDValue("IsTrayIconVisible", g_stSettings.IsTrayIconVisible);
   CheckMenuItemFlag(g_hMainMenu, IDC_TRAYICON, g_stSettings.IsTrayIconVisible);
-  SendMessageToExecutor(WM_APP + 4);
+  SendMessageToExecutor(WM_TRAYICONCHANGED);
   return 1;
 }
 
@@ -380,12 +408,17 @@ int ResizeMainWindowControls() {
 int ProcessMainWindowCommands(UINT uId) {
   // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
   // box) is saved first, so that what these commands read is what the user sees.
-  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT) EndLabelEdit();
+  if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT || uId == IDC_UNDO ||
+      uId == IDC_REDO) {
+    EndLabelEdit();
+  }
   switch (uId) {
     case IDC_NEWSHORTCUT: AddNewObject(); return 1;
     case IDC_PROPERTIES: EditObject(); return 1;
     case IDC_DELETESHORTCUT: DeleteShortcut(); return 1;
     case IDC_RENAMESHORTCUT: EditItemText(); return 1;
+    case IDC_UNDO: UndoChange(); return 1;
+    case IDC_REDO: RedoChange(); return 1;
     case IDC_EXIT: SendMessageA(g_hMainWindow, WM_CLOSE, 0, 0); return 1;
     case IDC_TOOLBARVISIBLE: ToggleToolbar(); return 1;
     case IDC_TOOLBARTEXT: ToggleToolbarText(); return 1;
@@ -425,6 +458,8 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_CLOSE: MainWindow_WM_CLOSE(hWnd); return 0;
     case WM_DESTROY:
       NotifyExecutorOfAppliedPages();
+      // Whatever the pages left behind, the executor holds its keys again.
+      ResumeExecutorHotKeys();
       ReadListViewColumnWidths();
       SaveSettings();
       PostQuitMessage(0);
@@ -481,7 +516,10 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       if (!ProcessMainWindowCommands(LOWORD(wParam))) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
       return 0;
     case WM_INITMENU:
-      if (reinterpret_cast<HMENU>(wParam) == g_hMainMenu) SetItemMenuItemsState(g_hMainMenu);
+      if (reinterpret_cast<HMENU>(wParam) == g_hMainMenu) {
+        SetItemMenuItemsState(g_hMainMenu);
+        SetEditMenuItems(g_hMainMenu);
+      }
       return 0;
     case WM_MENUSELECT: MainWindow_WM_MENUSELECT(wParam); return 0;
     case WM_ENTERMENULOOP:
@@ -498,10 +536,13 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
 }
 
 int UnInitializeProgram() {
+  UninitializeHelp();
   if (gs_bComInitialized) CoUninitialize();
   gs_bComInitialized = false;
   FreeAllObjectsPointers();
   FreeAllGroupsInfo();
+  // The history lives for the session: it ends with the program.
+  ForgetChanges();
   CloseDataFileAndMapping();
   return 1;
 }
@@ -542,6 +583,9 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   }
   CreateMainWindowControls();
   InitMainMenu();
+  // An earlier run that ended while its Keys page held the executor's keys back (a crash, an
+  // update's -u) leaves them free no longer.
+  ResumeExecutorHotKeys();
   HACCEL hAccel = LoadAcceleratorsA(g_hInstance, MAKEINTRESOURCEA(IDA_MAINACCEL));
   ShowWindow(g_hMainWindow, static_cast<int>(g_stSettings.IsMaximized));
   UpdateWindow(g_hMainWindow);

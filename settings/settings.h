@@ -109,9 +109,19 @@ struct BusyScope {
   ~BusyScope() { EndBusy(); }
 };
 
-// Messages to the executor's hidden window (sent: they return when it has finished).
-void SendMessageToExecutor(UINT uMsg);
+// Messages to the executor's hidden window (executor/protocol.h). Sent with a limit of about
+// two seconds: the answer, or 0 when no executor runs, it is hung or it did not answer in time.
+LRESULT SendMessageToExecutor(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Flushes the data file and asks the executor to reload it; posted: the settings window does
+// not wait for the executor to register the keys.
 void Send_WM_DATAFILEUPDATED();
+// The executor lets go of every hot key until ResumeExecutorHotKeys or until this program
+// ends; it has let go when the call returns (unless it did not answer in time).
+void SuspendExecutorHotKeys();
+void ResumeExecutorHotKeys();
+// Whether the executor says another program or the system holds the combination:
+// kHotKeyFree, kHotKeyTaken, or 0 when it cannot say (none runs, an older one, no answer).
+LRESULT AskExecutorAboutHotKey(UINT fsModifiers, UINT vk);
 
 // ---- list (listview*.cpp, search.cpp) ----------------------------------------------
 
@@ -233,6 +243,8 @@ void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart)
 // ---- menus (menu.cpp) --------------------------------------------------------------
 
 int SetItemMenuItemsState(HMENU hMenu);
+// The texts and states of Undo and Redo ("&Undo Rename\tCtrl+Z", greyed when there is nothing).
+void SetEditMenuItems(HMENU hMenu);
 int SetBackgroundMenuItems(HMENU hMenu);
 int SetToolbarMenuItems(HMENU hMenu);
 int MakePropertiesDefault(HMENU hMenu);

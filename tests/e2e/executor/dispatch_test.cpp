@@ -13,8 +13,10 @@
 
 #include "../../win/action_type_guids.h"
 #include "datafile_builder.h"
+#include "exec_window.h"
 #include "execute.h"
 #include "executor.h"
+#include "platform.h"
 #include "store/actiondata.h"
 #include "store/actiontypes.h"
 #include "store/textutil.h"
@@ -190,7 +192,7 @@ TEST_F(DispatchTest, PressRunsTheRecordsTypeWithAZeroPaddedCopyOfItsActionData) 
   ASSERT_NE(g_lpDataFileCopy, nullptr);
   gs_cbToRead = data2.size() + kActionDataPadding;
 
-  ExecuteHotKey(2, MAKELPARAM(kMods, VK_F7));
+  ExecuteHotKey(HotKeyIdOf(kMods, VK_F7), MAKELPARAM(kMods, VK_F7));
   ASSERT_TRUE(WaitForObserved(1));
   const Observed& o = gs_observed[0];
   std::vector<std::uint8_t> expected = data2;
@@ -225,7 +227,7 @@ TEST_F(DispatchTest, CDAudioRunsOnTheWindowThread) {
   WriteFileBytes(g_szDataFilePath, BuildDataFile({{"cd", 1, kMods, VK_F5, GUID_CDAUDIO, {3, 0, 0, 0}}}));
   LoadHotKeys();
   gs_cbToRead = 4;
-  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F5));
+  ExecuteHotKey(HotKeyIdOf(kMods, VK_F5), MAKELPARAM(kMods, VK_F5));
   // Already done when the dispatch returns.
   ASSERT_EQ(ObservedCount(), 1u);
   EXPECT_EQ(gs_observed[0].threadId, GetCurrentThreadId());
@@ -238,7 +240,7 @@ TEST_F(DispatchTest, RunningOperationKeepsItsDataAcrossUnloadAndReload) {
   g_pExecutorsTable[kTypeStartProgram].pfnExecute = Waiting_Execute;
   LoadHotKeys();
   gs_cbToRead = data.size();
-  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F5));
+  ExecuteHotKey(HotKeyIdOf(kMods, VK_F5), MAKELPARAM(kMods, VK_F5));
   ASSERT_EQ(WaitForSingleObject(gs_hEntered, 5000), WAIT_OBJECT_0);
   // The file changes and the held copy is dropped and re-read while the operation waits.
   WriteFileBytes(g_szDataFilePath, BuildDataFile({{"q", 1, kMods, VK_F5, GUID_STARTPROGRAM,
@@ -257,8 +259,8 @@ TEST_F(DispatchTest, ShortOrEmptyActionDataReadsAsZeros) {
                                                   {"t", 1, kMods, VK_F6, GUID_SENDEMAIL, {}}}));
   LoadHotKeys();
   gs_cbToRead = kActionDataPadding;
-  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F5));
-  ExecuteHotKey(1, MAKELPARAM(kMods, VK_F6));
+  ExecuteHotKey(HotKeyIdOf(kMods, VK_F5), MAKELPARAM(kMods, VK_F5));
+  ExecuteHotKey(HotKeyIdOf(kMods, VK_F6), MAKELPARAM(kMods, VK_F6));
   ASSERT_TRUE(WaitForObserved(2));
   std::vector<std::uint8_t> one(kActionDataPadding, 0);
   one[0] = 2;
@@ -275,8 +277,8 @@ TEST_F(DispatchTest, UnknownTypeRegistersButDoesNothing) {
   WriteFileBytes(g_szDataFilePath, BuildDataFile({{"u", 1, kMods, VK_F8, unknown, {0, 0, 0, 0}}}));
   LoadHotKeys();
   EXPECT_TRUE(IsTaken(kMods, VK_F8));
-  ExecuteHotKey(0, MAKELPARAM(kMods, VK_F8));
-  ExecuteHotKey(1, MAKELPARAM(kMods, VK_F8));  // no such record
+  ExecuteHotKey(HotKeyIdOf(kMods, VK_F8), MAKELPARAM(kMods, VK_F8));
+  ExecuteHotKey(HotKeyIdOf(kMods, VK_F9), MAKELPARAM(kMods, VK_F9));  // no such record
   ExecuteHotKey(0xFFFFFFFFu, MAKELPARAM(kMods, VK_F8));
   Sleep(100);
   EXPECT_EQ(ObservedCount(), 0u);
@@ -290,10 +292,8 @@ TEST_F(DispatchTest, RequestsFollowTheStateTable) {
   LoadHotKeys();  // empty file: nothing held
   EXPECT_EQ(g_lpDataFileCopy, nullptr);
   WriteFileBytes(g_szDataFilePath, file);
-  ReloadRequest();  // nothing held: stays empty
-  EXPECT_EQ(g_lpDataFileCopy, nullptr);
-  EXPECT_FALSE(IsTaken(kMods, VK_F5));
-  LoadRequest();
+  // Not suspended: a reload reads the file even when it was empty before.
+  ReloadRequest();
   EXPECT_TRUE(IsTaken(kMods, VK_F5));
   EXPECT_FALSE(IsTaken(kMods, VK_F6));
   EXPECT_TRUE(IsTaken(kMods, VK_F7));
@@ -303,13 +303,13 @@ TEST_F(DispatchTest, RequestsFollowTheStateTable) {
   EXPECT_TRUE(IsTaken(kMods, VK_F5));
   EXPECT_FALSE(IsTaken(kMods, VK_F9));
   UnloadRequest();
-  EXPECT_EQ(g_lpDataFileCopy, nullptr);
   EXPECT_FALSE(IsTaken(kMods, VK_F5));
   EXPECT_FALSE(IsTaken(kMods, VK_F7));
   ReloadRequest();  // suspended: a reload does not bring the keys back
   EXPECT_FALSE(IsTaken(kMods, VK_F9));
   LoadRequest();
   EXPECT_TRUE(IsTaken(kMods, VK_F9));
+  EXPECT_FALSE(IsTaken(kMods, VK_F5));
 }
 
 TEST_F(DispatchTest, HugeRecordCountUnloadsAtOnce) {
@@ -329,14 +329,17 @@ TEST_F(DispatchTest, PressRunsOnlyWhenItsKeysAreTheRecordsOwn) {
                                                    {2, 0, 0, 0, 'b', 0}}}));
   LoadHotKeys();
   gs_cbToRead = 6;
-  // Identifier 1 with the keys of record 0, with one modifier more or less, with no keys.
+  // Record 1's identifier with the keys of record 0, with one modifier more or less, with no
+  // keys; and record 0's keys under record 1's identifier.
+  const UINT uIdB = HotKeyIdOf(MOD_WIN | MOD_SHIFT, 'B');
   for (LPARAM lKeys : {MAKELPARAM(kMods, VK_F5), MAKELPARAM(MOD_WIN, 'B'), MAKELPARAM(MOD_WIN | MOD_SHIFT | MOD_ALT, 'B'),
                        MAKELPARAM(MOD_WIN | MOD_SHIFT, 'C'), LPARAM{0}}) {
-    ExecuteHotKey(1, lKeys);
+    ExecuteHotKey(uIdB, lKeys);
   }
+  ExecuteHotKey(1, MAKELPARAM(kMods, VK_F5));
   Sleep(100);
   EXPECT_EQ(ObservedCount(), 0u);
-  ExecuteHotKey(1, MAKELPARAM(MOD_WIN | MOD_SHIFT, 'B'));
+  ExecuteHotKey(uIdB, MAKELPARAM(MOD_WIN | MOD_SHIFT, 'B'));
   ASSERT_TRUE(WaitForObserved(1));
   EXPECT_EQ(gs_observed[0].bytes, (std::vector<std::uint8_t>{2, 0, 0, 0, 'b', 0}));
 }
@@ -421,14 +424,15 @@ TEST_F(RegistrationTest, OnlyVolumeAndSeekingKeepTheKeyRepeat) {
   ASSERT_EQ(gs_registrations.size(), std::size(kRepeatCases));
   for (std::size_t i = 0; i < std::size(kRepeatCases); ++i) {
     const Registration& r = gs_registrations[i];
-    EXPECT_EQ(r.iId, static_cast<int>(i));
+    // Registered in the order of their identifiers, one per combination.
+    EXPECT_EQ(r.iId, static_cast<int>(HotKeyIdOf(MOD_CONTROL | MOD_ALT, static_cast<UINT>(VK_F1 + i))));
     EXPECT_EQ(r.uModifiers, (MOD_CONTROL | MOD_ALT) | (kRepeatCases[i].repeats ? 0u : 0x4000u)) << kRepeatCases[i].name;
     EXPECT_EQ(r.uVirtualKey, static_cast<UINT>(VK_F1 + i));
   }
   // The file keeps the modifiers as stored, and a press reports them without the flag.
   EXPECT_TRUE(IsTaken(MOD_CONTROL | MOD_ALT, VK_F1 + 10));
   gs_cbToRead = 4;
-  ExecuteHotKey(10, MAKELPARAM(MOD_CONTROL | MOD_ALT, VK_F1 + 10));
+  ExecuteHotKey(HotKeyIdOf(MOD_CONTROL | MOD_ALT, VK_F1 + 10), MAKELPARAM(MOD_CONTROL | MOD_ALT, VK_F1 + 10));
   ASSERT_TRUE(WaitForObserved(1));
 }
 
@@ -469,6 +473,7 @@ struct MenuSeen {
   UINT uDefaultItem = ~0u;
   char szFirst[64] = {};
   UINT uSuspendState = ~0u;
+  UINT uCheckState = ~0u;
   HWND hwndForeground = nullptr;
 };
 
@@ -496,6 +501,7 @@ DWORD WINAPI MenuWatcher_Main(LPVOID lpParameter) {
         seen->uDefaultItem = GetMenuDefaultItem(hMenu, FALSE, 0);
         GetMenuStringA(hMenu, 0, seen->szFirst, sizeof seen->szFirst, MF_BYPOSITION);
         seen->uSuspendState = GetMenuState(hMenu, IDM_SUSPEND, MF_BYCOMMAND);
+        seen->uCheckState = GetMenuState(hMenu, IDM_CHECKSHORTCUTS, MF_BYCOMMAND);
       }
       // The user leaves the menu with Escape: nothing is chosen.
       PostMessageA(hMenuWnd, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -535,6 +541,7 @@ MenuSeen ShowProductTrayMenu() {
 }
 
 TEST_F(DispatchTest, TrayMenuChecksSuspendShortcutsOnlyWhileTheUserSuspended) {
+  LoadHotKeys();
   ToggleUserSuspension(g_hExecutorWindow);
   EXPECT_TRUE(IsUserSuspended());
   const MenuSeen suspended = ShowProductTrayMenu();
@@ -544,6 +551,9 @@ TEST_F(DispatchTest, TrayMenuChecksSuspendShortcutsOnlyWhileTheUserSuspended) {
   ASSERT_TRUE(suspended.bShown && resumed.bShown);
   EXPECT_EQ(suspended.uSuspendState & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
   EXPECT_EQ(resumed.uSuspendState & MF_CHECKED, 0u);
+  // Suspended shortcuts have no keys to check.
+  EXPECT_EQ(suspended.uCheckState & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(resumed.uCheckState & MF_GRAYED, 0u);
   MSG msg{};
   while (PeekMessageA(&msg, g_hExecutorWindow, WM_NULL, WM_NULL, PM_REMOVE)) {
   }
@@ -553,7 +563,7 @@ TEST_F(DispatchTest, TrayMenuShowsSetupAsTheBoldDefaultAndPostsWmNullAfterwards)
   const MenuSeen seen = ShowProductTrayMenu();
 
   ASSERT_TRUE(seen.bShown);
-  EXPECT_EQ(seen.nItems, 3);
+  EXPECT_EQ(seen.nItems, 4);
   EXPECT_EQ(seen.uDefaultItem, 1002u);
   EXPECT_STREQ(seen.szFirst, "&Setup Keyboard Shortcuts...");
   // The window was brought to the front for the menu, so a click elsewhere closes it.
@@ -566,3 +576,111 @@ TEST_F(DispatchTest, TrayMenuShowsSetupAsTheBoldDefaultAndPostsWmNullAfterwards)
 }
 
 }  // namespace
+
+// ---- "No Animation": one process-wide switch for commands that overlap ---------------------
+
+namespace {
+
+// The system's animation setting as a stand-in keeps it, with every call made to it.
+struct AnimationSetting {
+  CRITICAL_SECTION cs;
+  int iMinAnimate = 1;  // the user's setting: animation on
+  std::vector<std::string> calls;
+};
+AnimationSetting* gs_pAnimation = nullptr;
+
+BOOL WINAPI RecordingSystemParametersInfo(UINT uAction, UINT uParam, PVOID lpParam, UINT fWinIni) {
+  auto* lpInfo = static_cast<ANIMATIONINFO*>(lpParam);
+  if (lpInfo == nullptr || uParam != sizeof(ANIMATIONINFO) || lpInfo->cbSize != sizeof(ANIMATIONINFO) || fWinIni != 0) {
+    return FALSE;
+  }
+  EnterCriticalSection(&gs_pAnimation->cs);
+  if (uAction == SPI_GETANIMATION) {
+    lpInfo->iMinAnimate = gs_pAnimation->iMinAnimate;
+    gs_pAnimation->calls.push_back("get");
+  } else if (uAction == SPI_SETANIMATION) {
+    gs_pAnimation->iMinAnimate = lpInfo->iMinAnimate;
+    gs_pAnimation->calls.push_back("set " + std::to_string(lpInfo->iMinAnimate));
+  }
+  LeaveCriticalSection(&gs_pAnimation->cs);
+  return TRUE;
+}
+
+// One command's run with the animation off, on a thread of its own, held between its two
+// halves until the test lets it go on.
+struct NoAnimationRun {
+  HANDLE hBegun = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE hGoOn = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE hThread = nullptr;
+  static DWORD WINAPI Main(LPVOID p) {
+    auto* self = static_cast<NoAnimationRun*>(p);
+    BeginNoAnimation();
+    SetEvent(self->hBegun);
+    WaitForSingleObject(self->hGoOn, 10000);
+    EndNoAnimation();
+    return 0;
+  }
+  void Start() { hThread = CreateThread(nullptr, 0, Main, this, 0, nullptr); }
+  bool WaitBegun() const { return WaitForSingleObject(hBegun, 10000) == WAIT_OBJECT_0; }
+  bool Finish() {
+    SetEvent(hGoOn);
+    const bool bEnded = WaitForSingleObject(hThread, 10000) == WAIT_OBJECT_0;
+    CloseHandle(hThread);
+    CloseHandle(hBegun);
+    CloseHandle(hGoOn);
+    return bEnded;
+  }
+};
+
+class NoAnimationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeCriticalSection(&m_setting.cs);
+    gs_pAnimation = &m_setting;
+    m_saved = g_stPlatform;
+    g_stPlatform.pfnSystemParametersInfo = RecordingSystemParametersInfo;
+  }
+  void TearDown() override {
+    g_stPlatform = m_saved;
+    gs_pAnimation = nullptr;
+    DeleteCriticalSection(&m_setting.cs);
+  }
+  AnimationSetting m_setting;
+  PLATFORM_ENTRY_POINTS m_saved{};
+};
+
+}  // namespace
+
+// Minimize then maximize in quick succession, or a slow target: the second command starts
+// while the first has the animation off. The first to start saves the user's setting, the
+// last to end puts it back; neither saves the other's "off".
+TEST_F(NoAnimationTest, OverlappingCommandsPutTheUsersSettingBack) {
+  for (bool firstEndsFirst : {true, false}) {
+    SCOPED_TRACE(firstEndsFirst ? "the first ends first" : "the second ends first");
+    m_setting.iMinAnimate = 1;
+    m_setting.calls.clear();
+    NoAnimationRun first;
+    NoAnimationRun second;
+    first.Start();
+    ASSERT_TRUE(first.WaitBegun());
+    second.Start();
+    ASSERT_TRUE(second.WaitBegun());
+    EXPECT_EQ(m_setting.iMinAnimate, 0);
+    ASSERT_TRUE((firstEndsFirst ? first : second).Finish());
+    EXPECT_EQ(m_setting.iMinAnimate, 0) << "one command still runs";
+    ASSERT_TRUE((firstEndsFirst ? second : first).Finish());
+    EXPECT_EQ(m_setting.iMinAnimate, 1);
+    EXPECT_EQ(m_setting.calls, (std::vector<std::string>{"get", "set 0", "set 1"}));
+  }
+}
+
+// A user who has the animation off keeps it off.
+TEST_F(NoAnimationTest, AUserWithoutAnimationKeepsItOff) {
+  m_setting.iMinAnimate = 0;
+  NoAnimationRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitBegun());
+  ASSERT_TRUE(run.Finish());
+  EXPECT_EQ(m_setting.iMinAnimate, 0);
+  EXPECT_EQ(m_setting.calls, (std::vector<std::string>{"get", "set 0", "set 0"}));
+}

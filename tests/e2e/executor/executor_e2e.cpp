@@ -226,13 +226,16 @@ TEST_F(ExecutorTest, ReloadsWhileTheSettingsProgramHoldsTheFileOpen) {
   CloseHandle(hFile);
 }
 
-TEST_F(ExecutorTest, EmptyFileAtStartWaitsForALoadRequest) {
+// An empty file at start holds nothing, but it is not a suspension: the first shortcut the
+// settings program (or an import) writes works after the reload it asks for.
+TEST_F(ExecutorTest, EmptyFileAtStartTakesItsFirstShortcutAtTheReload) {
   WriteData({});
   const HWND hwnd = Start();
   ASSERT_NE(hwnd, nullptr);
   WriteData(BuildDataFile({{"a", 1, kMods, VK_F5, GUID_OPENURL, {0, 0, 0, 0}}}));
-  Send(hwnd, WM_DATAFILEUPDATED);  // nothing held: nothing to reload
-  EXPECT_FALSE(IsTaken(kMods, VK_F5));
+  Send(hwnd, WM_DATAFILEUPDATED);
+  EXPECT_TRUE(IsTaken(kMods, VK_F5));
+  // Not suspended: a load request changes nothing.
   Send(hwnd, WM_REGISTERHOTKEYS);
   EXPECT_TRUE(IsTaken(kMods, VK_F5));
 }
@@ -247,14 +250,14 @@ TEST_F(ExecutorTest, PressStartsTheRecordsProgramAndReloadRenumbers) {
   ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 1; }));
   EXPECT_NE(RecordedCommandLines(log)[0].find("second"), std::string::npos);
 
-  // Record 0 deleted: the former record 1 is now record 0 and answers to identifier 0.
+  // Record 0 deleted: the former record 1 is now record 0 and still answers to its keys.
   WriteData(BuildDataFile({RecorderRecord("second", VK_F6)}));
   Send(hwnd, WM_DATAFILEUPDATED);
   EXPECT_FALSE(IsTaken(kMods, VK_F5));
-  ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 0, MAKELPARAM(kMods, VK_F6)));
+  ASSERT_TRUE(PostHotKey(hwnd, kMods, VK_F6));
   ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 2; }));
   EXPECT_NE(RecordedCommandLines(log)[1].find("second"), std::string::npos);
-  ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 1, 0));  // no record 1 any more: ignored
+  ASSERT_TRUE(PostHotKey(hwnd, kMods, VK_F5));  // no record has these keys any more: ignored
   Send(hwnd, WM_NULL);
   ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F6));
   ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 3; }));
@@ -362,14 +365,14 @@ TEST_F(ExecutorTest, TrayIconComesBackWhenTheTaskbarIsCreatedAnew) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return HasTrayIcon(hwnd); }));
 }
 
-TEST_F(ExecutorTest, TrayMenuResourceHasItsThreeItems) {
+TEST_F(ExecutorTest, TrayMenuResourceHasItsFourItems) {
   HMODULE hModule = LoadLibraryExA(m_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(hModule, nullptr);
   HMENU hMenu = LoadMenuA(hModule, MAKEINTRESOURCEA(1001));
   ASSERT_NE(hMenu, nullptr);
   HMENU hPopup = GetSubMenu(hMenu, 0);
   ASSERT_NE(hPopup, nullptr);
-  ASSERT_EQ(GetMenuItemCount(hPopup), 3);
+  ASSERT_EQ(GetMenuItemCount(hPopup), 4);
   char szText[64];
   EXPECT_EQ(GetMenuItemID(hPopup, 0), 1002u);
   GetMenuStringA(hPopup, 0, szText, sizeof szText, MF_BYPOSITION);
@@ -378,8 +381,12 @@ TEST_F(ExecutorTest, TrayMenuResourceHasItsThreeItems) {
   GetMenuStringA(hPopup, 1, szText, sizeof szText, MF_BYPOSITION);
   EXPECT_STREQ(szText, "&Suspend Shortcuts");
   EXPECT_EQ(GetMenuState(hPopup, 1, MF_BYPOSITION) & MF_CHECKED, 0u);
-  EXPECT_EQ(GetMenuItemID(hPopup, 2), 1003u);
+  // "Check Shortcuts" registers every key again at once, right above "Exit".
+  EXPECT_EQ(GetMenuItemID(hPopup, 2), 1005u);
   GetMenuStringA(hPopup, 2, szText, sizeof szText, MF_BYPOSITION);
+  EXPECT_STREQ(szText, "&Check Shortcuts");
+  EXPECT_EQ(GetMenuItemID(hPopup, 3), 1003u);
+  GetMenuStringA(hPopup, 3, szText, sizeof szText, MF_BYPOSITION);
   EXPECT_STREQ(szText, "E&xit");
   EXPECT_NE(LoadImageA(hModule, MAKEINTRESOURCEA(101), IMAGE_ICON, 16, 16, 0), nullptr);
   DestroyMenu(hMenu);
@@ -664,7 +671,7 @@ TEST_F(ExecutorTest, JournalBesideTheFileLimitsTheKeysToTheRecordsBeforeTheChang
   EXPECT_FALSE(IsTaken(kMods, VK_F6));
   EXPECT_FALSE(IsTaken(kMods, VK_F7));
   // A stray press of an identifier behind the change does nothing (and does not crash).
-  PostMessageA(hwnd, WM_HOTKEY, 1, MAKELPARAM(kMods, VK_F6));
+  ASSERT_TRUE(PostHotKey(hwnd, kMods, VK_F6));
   Send(hwnd, WM_NULL);
   std::string now;
   ASSERT_TRUE(e2e::ReadFileBytes(journal, &now));

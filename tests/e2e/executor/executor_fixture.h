@@ -30,6 +30,15 @@ inline constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
 inline constexpr char kTrayValue[] = "IsTrayIconVisible";
 inline constexpr UINT kMods = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
 
+// The executor registers one hot key per combination, with this identifier: the modifier
+// bits above the virtual key.
+inline WPARAM HotKeyId(UINT mods, UINT vk) { return ((mods & 0x0F) << 8) | (vk & 0xFF); }
+
+// Posts the WM_HOTKEY that the system sends for this combination.
+inline bool PostHotKey(HWND hwnd, UINT mods, UINT vk) {
+  return PostMessageA(hwnd, WM_HOTKEY, HotKeyId(mods, vk), MAKELPARAM(mods, vk)) != FALSE;
+}
+
 inline std::string ToString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // True when another program holds this combination: ours cannot register it then.

@@ -30,12 +30,12 @@ TEST_F(ExecutorTest, PressWhoseKeysBelongToAnotherShortcutRunsNothing) {
   WriteData(BuildDataFile({RecorderRecord("first", VK_F5), RecorderRecord("second", VK_F6)}));
   const HWND hwnd = Start();
   ASSERT_NE(hwnd, nullptr);
-  // Identifier 1 with the keys of record 0, with other modifiers, with no keys at all.
+  // Record 1's identifier with the keys of record 0, with other modifiers, with no keys at all.
   for (LPARAM lKeys : {MAKELPARAM(kMods, VK_F5), MAKELPARAM(MOD_CONTROL, VK_F6), LPARAM{0}}) {
-    ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 1, lKeys));
+    ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, HotKeyId(kMods, VK_F6), lKeys));
   }
   // Its own keys: the one press that runs.
-  ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 1, MAKELPARAM(kMods, VK_F6)));
+  ASSERT_TRUE(PostHotKey(hwnd, kMods, VK_F6));
   ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() == 1; }));
   Send(hwnd, WM_NULL);
   Sleep(300);
@@ -70,7 +70,7 @@ TEST_F(ExecutorTest, PressQueuedBehindAReloadThatDeletedItsShortcutRunsNothing) 
   HANDLE hThread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, MainThreadOf(hwnd));
   ASSERT_NE(hThread, nullptr);
   ASSERT_NE(SuspendThread(hThread), static_cast<DWORD>(-1));
-  ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 0, MAKELPARAM(kMods, VK_F5)));
+  ASSERT_TRUE(PostHotKey(hwnd, kMods, VK_F5));
   WriteData(BuildDataFile({RecorderRecord("renumbered", VK_F6), RecorderRecord("sentinel", VK_F7)}));
   ReloadSender reload{hwnd, false};
   HANDLE hSender = CreateThread(nullptr, 0, ReloadSender::Main, &reload, 0, nullptr);
@@ -83,7 +83,7 @@ TEST_F(ExecutorTest, PressQueuedBehindAReloadThatDeletedItsShortcutRunsNothing) 
   ASSERT_TRUE(reload.done);
 
   // After the press has been handled, the sentinel shows that the executor goes on.
-  ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 1, MAKELPARAM(kMods, VK_F7)));
+  ASSERT_TRUE(PostHotKey(hwnd, kMods, VK_F7));
   ASSERT_TRUE(e2e::WaitUntil([&] { return RecordedCommandLines(log).size() >= 1; }));
   Send(hwnd, WM_NULL);
   Sleep(300);
@@ -236,7 +236,7 @@ TEST_F(ExecutorTest, HungRunningCopyHoldsNoActionUp) {
   Send(hwnd, WM_NULL);
   const int iIdle = ThreadCountOf(m_executor.Pid());
   ASSERT_GT(iIdle, 0);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessageA(hwnd, WM_HOTKEY, 0, MAKELPARAM(kMods, VK_F5)));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostHotKey(hwnd, kMods, VK_F5));
   // Each press has a thread of its own, which waits a moment for the copy's answer; every one
   // of them ends although the copy still hangs.
   ASSERT_TRUE(e2e::WaitUntil([&] { return ThreadCountOf(m_executor.Pid()) > iIdle; }));

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -25,6 +26,8 @@ constexpr UINT kMods = MOD_CONTROL | MOD_ALT;
 constexpr UINT WM_APP_HOLDCLIPBOARD = WM_APP + 1;     // wParam 1: hold after the next paste, 0: let go
 constexpr UINT WM_APP_RECORDKEYS = WM_APP + 2;        // wParam 1: start recording, 0: stop
 constexpr UINT WM_APP_OPENCLIPBOARD = WM_APP + 3;     // opens the clipboard now and keeps it
+// The test's own keystrokes carry this mark; a user's key-ups injected from the hook too.
+constexpr ULONG_PTR kTestKeystrokeMark = 0x7E57;
 
 // ---- a window with an EDIT control, on a thread of its own ---------------------------
 
@@ -111,8 +114,24 @@ class PasteTarget {
     if (code == HC_ACTION) {
       const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
       const bool up = wParam == WM_KEYUP || wParam == WM_SYSKEYUP;
-      KeysLock lock;
-      gs_keys.push_back({Normalize(k->vkCode), up});
+      {
+        KeysLock lock;
+        gs_keys.push_back({Normalize(k->vkCode), up});
+      }
+      // The user lets go of the hot key's modifiers right as the paste releases Ctrl: their
+      // key-ups arrive in the middle of the paste's keystrokes.
+      if (gs_releaseDuringPaste && up && Normalize(k->vkCode) == VK_CONTROL && k->dwExtraInfo != kTestKeystrokeMark) {
+        gs_releaseDuringPaste = false;
+        INPUT in[2] = {};
+        for (INPUT& i : in) {
+          i.type = INPUT_KEYBOARD;
+          i.ki.dwFlags = KEYEVENTF_KEYUP;
+          i.ki.dwExtraInfo = kTestKeystrokeMark;
+        }
+        in[0].ki.wVk = VK_CONTROL;
+        in[1].ki.wVk = VK_MENU;
+        SendInput(2, in, sizeof(INPUT));
+      }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
@@ -192,6 +211,11 @@ class PasteTarget {
   }
 
   static std::vector<KeyEvent> gs_keys;
+
+ public:
+  static inline std::atomic<bool> gs_releaseDuringPaste{false};
+
+ private:
   HANDLE ready_ = nullptr;
   HANDLE thread_ = nullptr;
   DWORD threadId_ = 0;
@@ -467,6 +491,30 @@ TEST_F(Paste, AClipboardHeldByAnotherProgramIsLeftAloneAndNothingIsPasted) {
   ExpectPasted([&] { return target.Text(); }, "held", before, "after the held clipboard was let go");
 }
 
+// The executor ends (the tray's Exit, or the " -u" an update or uninstall runs) while a
+// paste waits to put the user's clipboard back: it waits for the paste before it goes.
+TEST_F(Paste, AnExitDuringAPastePutsTheClipboardBackFirst) {
+  StartExecutor({PasteText(0, "pasted")});
+  PasteTarget target;
+  ASSERT_TRUE(target.Focus());
+  FillClipboard(false);
+  const ClipboardSnapshot before = ReadClipboard();
+  target.HoldClipboardAfterNextPaste(true);
+  ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F2));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return target.IsHoldingClipboard(); }));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return target.Text() == "pasted"; })) << target.Text();
+
+  e2e::Process unload;
+  ASSERT_TRUE(unload.Start(folder_ + "tavrexec.exe", "-u", folder_));
+  // The executor's window goes first: its keys are free once it has begun to end.
+  ASSERT_TRUE(e2e::WaitUntil([] { return !executor_test::IsTaken(kMods, VK_F2); }));
+  target.HoldClipboardAfterNextPaste(false);
+  EXPECT_TRUE(executor_.WaitForExit());
+  EXPECT_TRUE(unload.WaitForExit());
+  executorWindow_ = nullptr;
+  EXPECT_EQ(before, ReadClipboard()) << "the user's clipboard is back";
+}
+
 // Presses the modifiers and the key, keeps the modifiers held until the paste is over, then
 // lets them go, recording every key event meanwhile.
 std::vector<KeyEvent> PressAndHold(PasteTarget* target, const std::vector<WORD>& modifiers, WORD key,
@@ -537,6 +585,46 @@ TEST_F(Paste, HeldModifiersAreReleasedAndPressedAgainAroundShiftInsert) {
   const std::vector<KeyEvent> shift = PressAndHold(&target, {VK_SHIFT}, VK_F3, "beta", before);
   const std::vector<KeyEvent> expectedShift = {shiftDown, shiftDown, insDown, insUp, shiftUp, shiftDown, shiftUp};
   EXPECT_EQ(expectedShift, shift);
+}
+
+// The user lets go of Ctrl and Alt while the paste types: the paste does not press them
+// again, so they are not left down.
+TEST_F(Paste, ModifiersLetGoOfDuringThePasteAreNotPressedAgain) {
+  StartExecutor({PasteText(0, "alpha")});
+  PasteTarget target;
+  ASSERT_TRUE(target.Focus());
+  FillClipboard(false);
+  const ClipboardSnapshot before = ReadClipboard();
+  auto send = [](WORD vk, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    in.ki.dwExtraInfo = kTestKeystrokeMark;
+    SendInput(1, &in, sizeof in);
+  };
+  target.RecordKeys(true);
+  const int seen = target.KeyDownsSeen();
+  send(VK_CONTROL, false);
+  send(VK_MENU, false);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return target.KeyDownsSeen() >= seen + 2; }));
+  PasteTarget::gs_releaseDuringPaste = true;
+  send(VK_F2, false);
+  send(VK_F2, true);
+  ExpectPasted([&] { return target.Text(); }, "alpha", before, "a paste during which the user let go");
+  target.RecordKeys(false);
+  EXPECT_FALSE(PasteTarget::gs_releaseDuringPaste) << "the user's keys went up during the paste";
+  EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0) << "Ctrl is not left down";
+  EXPECT_EQ(GetAsyncKeyState(VK_MENU) & 0x8000, 0) << "Alt is not left down";
+  // After the Shift+Insert the paste pressed nothing.
+  const std::vector<KeyEvent> keys = target.Keys();
+  const auto insertUp = std::find(keys.begin(), keys.end(), KeyEvent{VK_INSERT, true});
+  ASSERT_NE(insertUp, keys.end());
+  for (auto it = insertUp; it != keys.end(); ++it) EXPECT_TRUE(it->up || it->vk == VK_F2) << *it;
+  PasteTarget::gs_releaseDuringPaste = false;
+  // Whatever happened, the next test starts with the keys up.
+  send(VK_MENU, true);
+  send(VK_CONTROL, true);
 }
 
 TEST_F(Paste, DateAndTimeAsTheSystemFormatsThem) {

@@ -174,6 +174,10 @@ class RealProgramTest : public ::testing::Test {
     PostMessageA(hList, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(dwMark));
     ASSERT_TRUE(e2e::WaitUntil([&] { return static_cast<DWORD>(SendMessageA(hList, LVM_GETHOVERTIME, 0, 0)) == dwMark; }));
     SendMessageA(hList, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(dwTime));
+    // Reloads are posted to the executor: it has handled them once it answers WM_EXECUTORSYNC.
+    for (HWND hExecutor : e2e::FindTopWindows(kExecutorName, kExecutorName, m_executor.Pid())) {
+      ASSERT_TRUE(e2e::SendWithTimeout(hExecutor, WM_APP + 5, 0, 0));
+    }
   }
   // The program's sheet or wizard, once it shows a page.
   HWND WaitForSheet() {
@@ -339,7 +343,7 @@ TEST_F(RealProgramTest, TheWizardsProgramAndKeysPagesMakeAShortcutThatWorks) {
   PostMessageA(hWizard, WM_NULL, 0, 0);
   ASSERT_TRUE(e2e::WaitUntil([&] { return GetDlgItem(CurrentPage(hWizard), kCaptureBox) != nullptr; }));
   hPage = CurrentPage(hWizard);
-  EXPECT_EQ(e2e::ControlText(hPage, kCaptureBox), "Win + A");
+  EXPECT_EQ(e2e::ControlText(hPage, kCaptureBox), "Ctrl + Alt + Shift + A");
 
   // Back returns to the program page, which kept its text.
   PostMessageA(hWizard, PSM_PRESSBUTTON, PSBTN_BACK, 0);

@@ -326,12 +326,14 @@ std::vector<std::string> ExpectedKeyList() {
   return keys;
 }
 
-TEST_F(KeysPageTest, ANewShortcutStartsAsWinPlusAAndCanGoOn) {
+// Win + A opens Quick Settings on Windows 11: a new shortcut starts with Ctrl + Alt + Shift
+// and the first letter, digit or function key that is free and rated usable.
+TEST_F(KeysPageTest, ANewShortcutStartsWithFreeUsableKeysAndCanGoOn) {
   OpenWizard();
-  EXPECT_TRUE(Checked(kWin));
-  EXPECT_EQ(CheckedModifiers(), static_cast<UINT>(MOD_WIN));
+  EXPECT_FALSE(Checked(kWin));
+  EXPECT_EQ(CheckedModifiers(), static_cast<UINT>(MOD_CONTROL | MOD_ALT | MOD_SHIFT));
   EXPECT_EQ(SelectedKey(), "A");
-  EXPECT_EQ(Capture(), "Win + A");
+  EXPECT_EQ(Capture(), "Ctrl + Alt + Shift + A");
   EXPECT_EQ(Status(), kUsable);
   EXPECT_EQ(m_host.Text(kMoreInfo), "More Info");
   const std::vector<std::string> expected = ExpectedKeyList();
@@ -345,6 +347,62 @@ TEST_F(KeysPageTest, ANewShortcutStartsAsWinPlusAAndCanGoOn) {
   EXPECT_TRUE(m_host.ButtonEnabled(kBack));
   EXPECT_TRUE(m_host.ButtonEnabled(kNext));
   sheet_test::SaveScreen("keys", "wizard-keys");
+}
+
+TEST_F(KeysPageTest, ANewShortcutSkipsKeysOfTheFileAndKeysAnotherProgramHolds) {
+  m_program.Stop();
+  ASSERT_TRUE(settings_test::WriteFile(
+      m_dataPath, settings_test::BuildDataFile({Record("Has A", 0, MOD_CONTROL | MOD_ALT | MOD_SHIFT, 'A')})));
+  ASSERT_TRUE(m_program.Start());
+  ASSERT_TRUE(RegisterHotKey(nullptr, 0x7302, MOD_CONTROL | MOD_ALT | MOD_SHIFT, 'B'));
+  OpenWizard();
+  UnregisterHotKey(nullptr, 0x7302);
+  EXPECT_EQ(Capture(), "Ctrl + Alt + Shift + C");
+  EXPECT_EQ(Status(), kUsable);
+}
+
+// Combinations that current Windows keeps for itself may register and still never arrive:
+// they are not recommended, and "More Info" says what Windows does with them.
+TEST_F(KeysPageTest, KeysThatWindowsKeepsAreNotRecommendedAndTheBalloonNamesTheirUse) {
+  OpenWizard();
+  struct Case {
+    UINT uMods;
+    const char* key;
+    const char* firstLine;
+  };
+  const Case cases[] = {
+      {MOD_WIN, "V", "Windows uses Win + V for the clipboard history."},
+      {MOD_WIN, "A", "Windows uses Win + A for Quick Settings."},
+      {MOD_WIN, "L", "Windows uses Win + L for locking the computer."},
+      {MOD_WIN, "7", "Windows uses Win + 7 for the programs pinned to the taskbar."},
+      {MOD_WIN, "Tab", "Windows uses Win + Tab for Task View."},
+      {MOD_WIN, ".", "Windows uses Win + . for the emoji panel."},
+      {MOD_WIN | MOD_SHIFT, "S", "Windows uses Win + Shift + S for taking a screen clipping."},
+      {MOD_WIN | MOD_CONTROL, "F4", "Windows uses Win + Ctrl + F4 for closing the virtual desktop."},
+      {MOD_WIN | MOD_CONTROL, "Right Arrow", "Windows uses Win + Ctrl + Right Arrow for switching between virtual desktops."},
+      {MOD_WIN | MOD_ALT, "R", "Windows uses Win + Alt + R for recording the screen."},
+      {MOD_CONTROL | MOD_SHIFT, "Esc", "Windows uses Ctrl + Shift + Esc for Task Manager."},
+      {MOD_CONTROL | MOD_ALT, "Delete", "Windows uses Ctrl + Alt + Delete for the security screen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Choose(c.uMods, c.key);
+    // Wine reserves none of them, so each one registers: the table alone rates it.
+    EXPECT_EQ(Status(), kNotRecommended);
+    EXPECT_TRUE(m_host.ButtonEnabled(kNext));
+    const std::string text = BalloonText();
+    EXPECT_EQ(FirstLine(text), c.firstLine);
+    EXPECT_NE(text.find("\"NOT RECOMMENDED\" status means"), std::string::npos) << text;
+  }
+  // Close relatives that Windows leaves alone.
+  for (const Case& c : {Case{MOD_WIN, "F", ""}, Case{MOD_WIN | MOD_SHIFT, "V", ""}, Case{MOD_WIN | MOD_CONTROL, "V", ""},
+                        Case{MOD_WIN, "Esc", ""}}) {
+    SCOPED_TRACE(c.key);
+    Choose(c.uMods, c.key);
+    EXPECT_EQ(Status(), kUsable);
+  }
+  Choose(MOD_WIN, "V");
+  sheet_test::SaveScreen("keys", "reserved-by-windows");
 }
 
 TEST_F(KeysPageTest, CombinationsThatGetInTheWayAreNotRecommendedButUsable) {
@@ -726,7 +784,7 @@ TEST_F(KeysPageTest, OldCommonControlsHaveNoMoreInfoLinkAndTheControls21UnitsFur
   g_ComCtl32Version = 0x40000;  // 4.0
   OpenWizard();
   EXPECT_EQ(m_host.Control(kMoreInfo), nullptr);
-  EXPECT_EQ(Capture(), "Win + A");
+  EXPECT_EQ(Capture(), "Ctrl + Alt + Shift + A");
   // The old wizard's pages are narrower: every control sits 21 units further left.
   const POINT ptBox = ControlPosition(kCaptureBox);
   const POINT ptList = ControlPosition(kKeyList);

@@ -39,6 +39,13 @@ bool IsTaken(UINT uMods, UINT uKey) {
   return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
 }
 
+// Sent: returns once the executor has handled the reloads already posted to it.
+bool SyncExecutor(HWND hExecutor) {
+  constexpr UINT WM_EXECUTORSYNC = WM_APP + 5;
+  LRESULT lAnswer = 0;
+  return e2e::SendWithTimeout(hExecutor, WM_EXECUTORSYNC, 0, 0, &lAnswer) && lAnswer == 0x54565253;
+}
+
 // The shell refuses to modify an icon it does not have.
 bool HasTrayIcon(HWND hWnd) {
   NOTIFYICONDATAA stData{};
@@ -99,24 +106,34 @@ TEST_F(PeersTest, UncheckingAShortcutMakesTheExecutorLetGoOfItsHotKey) {
   ASSERT_TRUE(settings_test::WriteFile(
       m_dataPath, settings_test::BuildDataFile({HotKeyRecord("first", VK_F9), HotKeyRecord("second", VK_F10)})));
   ASSERT_TRUE(m_program.Start());
-  ASSERT_NE(StartExecutor(), nullptr);
+  const HWND hExecutor = StartExecutor();
+  ASSERT_NE(hExecutor, nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
 
   // A real click on the box: the executor reloads once the click has been handled, and then
-  // holds the other key only (while it reloads it holds none for a moment).
+  // holds the other key only.
   m_program.SetItemChecked(0, false);
-  EXPECT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
+  // The reload is posted: the list does not wait for the executor. Once the file holds the
+  // change and the executor has handled what waits in its queue (WM_EXECUTORSYNC), it holds
+  // the keys of the file.
+  ASSERT_TRUE(e2e::WaitUntil([] { return FileRecords().at(0).enabled == 0; }));
+  ASSERT_TRUE(SyncExecutor(hExecutor));
+  EXPECT_FALSE(IsTaken(kMods, VK_F9));
+  EXPECT_TRUE(IsTaken(kMods, VK_F10));
   EXPECT_EQ(FileRecords().at(0).enabled, 0u);
 
   m_program.SetItemChecked(0, true);
-  EXPECT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9); }));
+  ASSERT_TRUE(e2e::WaitUntil([] { return FileRecords().at(0).enabled != 0; }));
+  ASSERT_TRUE(SyncExecutor(hExecutor));
+  EXPECT_TRUE(IsTaken(kMods, VK_F9));
 }
 
 TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
   ASSERT_TRUE(settings_test::WriteFile(
       m_dataPath, settings_test::BuildDataFile({HotKeyRecord("first", VK_F9), HotKeyRecord("second", VK_F10)})));
   ASSERT_TRUE(m_program.Start());
-  ASSERT_NE(StartExecutor(), nullptr);
+  const HWND hExecutor = StartExecutor();
+  ASSERT_NE(hExecutor, nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
   m_program.Select({0});
   m_program.PostCommand(IDC_DELETESHORTCUT);
@@ -125,8 +142,10 @@ TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
   settings_test::AnswerDialog(hBox, IDYES);
   ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 1; }));
   // The executor lets go of every hot key while it reloads, and a probe meanwhile would take a
-  // key away from it: the keys are looked at once the delete, with its reload request, is over.
+  // key away from it: the keys are looked at once the delete has asked for the reload and the
+  // executor has handled what waits in its queue.
   ASSERT_TRUE(m_program.WaitUntilBackInItsLoop());
+  ASSERT_TRUE(SyncExecutor(hExecutor));
   EXPECT_FALSE(IsTaken(kMods, VK_F9));
   EXPECT_TRUE(IsTaken(kMods, VK_F10));
 }

@@ -471,7 +471,7 @@ TEST_F(ShellUse, EveryActionWaitsForTheShellAndLeavesCOMBeforeTheShellGoes) {
   executorWindow_ = e2e::WaitForWindow(kExecutorWindow, kExecutorWindow, e2e::kDefaultTimeoutMs, executor_.Pid());
   ASSERT_NE(nullptr, executorWindow_);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    ASSERT_TRUE(PostMessageA(executorWindow_, WM_HOTKEY, i, MAKELPARAM(kModifiers, KeyOf(i))));
+    ASSERT_TRUE(executor_test::PostHotKey(executorWindow_, kModifiers, KeyOf(i)));
     ASSERT_TRUE(e2e::WaitUntil([&] { return Lines("call=").size() == i + 1; })) << records[i].name;
     ASSERT_TRUE(e2e::WaitUntil([&] { return Lines("unload").size() >= i + 1; })) << records[i].name;
   }
