@@ -453,15 +453,18 @@ TEST_F(KeysPageTest, CombinationsThatGetInTheWayAreNotRecommendedButUsable) {
 }
 
 // The eleven punctuation keys, each under its name on the US layout: alone or with Shift they
-// type a character, so only those two are not recommended; with any other set of the four
+// type a character, so those two are not recommended; and Win with comma, period, semicolon
+// (and plus, the Magnifier's) are current Windows' own. With any other set of the four
 // modifiers the key can be used.
 TEST_F(KeysPageTest, PunctuationKeysAreNotRecommendedAloneAndWithShiftOnly) {
   OpenWizard();
   const char* const keys[] = {";", "=", ",", "-", ".", "/", "`", "[", "\\", "]", "'"};
+  const std::string windowsOwn = ",.;=";
   for (const char* key : keys) {
     for (UINT uMods = 0; uMods <= (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN); ++uMods) {
       Choose(uMods, key);
-      const bool bInTheWay = uMods == 0 || uMods == MOD_SHIFT;
+      const bool bInTheWay = uMods == 0 || uMods == MOD_SHIFT ||
+                             (uMods == MOD_WIN && windowsOwn.find(key[0]) != std::string::npos);
       EXPECT_EQ(Status(), bInTheWay ? kNotRecommended : kUsable) << "modifiers " << uMods << " key " << key;
     }
   }
@@ -729,6 +732,7 @@ TEST_F(KeysPageTest, ShiftTabInTheCaptureBoxGoesBackAndTabForward) {
   OpenWizard();
   FocusCaptureBox();
   HWND hBox = m_host.Control(kCaptureBox);
+  const std::string proposed = Capture();
   ASSERT_TRUE(e2e::PressKey(VK_TAB));
   HWND hAfter = nullptr;
   ASSERT_TRUE(e2e::WaitUntil([&] { return (hAfter = FocusOf(m_host.Sheet())) != hBox; }));
@@ -741,7 +745,7 @@ TEST_F(KeysPageTest, ShiftTabInTheCaptureBoxGoesBackAndTabForward) {
   ASSERT_TRUE(e2e::PressKey(VK_TAB));
   EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == hBox; }))
       << e2e::ClassNameOf(FocusOf(m_host.Sheet())) << " " << GetDlgCtrlID(FocusOf(m_host.Sheet()));
-  EXPECT_EQ(Capture(), "Win + A") << "the keys are never captured";
+  EXPECT_EQ(Capture(), proposed) << "the keys are never captured";
 }
 
 TEST_F(KeysPageTest, EnterInTheCaptureBoxDoesNotTakeAKeyInUseToTheNextPage) {
