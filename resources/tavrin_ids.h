@@ -45,6 +45,9 @@
 #define IDC_FEEDBACK 231
 #define IDC_ABOUT 232
 #define IDC_VIEWSBUTTON 233
+// The Edit menu (also on the list's background menu): Undo and Redo of the last change.
+#define IDC_UNDO 260
+#define IDC_REDO 261
 // The Status column's sort, and the selection of the shortcuts that do not work (the
 // executor's balloon starts the program with " -notworking"; a second start sends it).
 #define IDC_SORTBYSTATUS 300
@@ -52,6 +55,12 @@
 // The search box: the command of Ctrl+F and F3, and the box itself.
 #define IDC_FINDSHORTCUT 290
 #define IDC_SEARCHBOX 291
+// Moving shortcuts in and out, and copying one.
+#define IDC_EXPORTSHORTCUTS 270
+#define IDC_IMPORTSHORTCUTS 271
+#define IDC_DUPLICATESHORTCUT 272
+// Command ids stay below this; the help topics and the texts come after it.
+#define IDC_COMMANDS_END 1000
 
 // Texts that are not the hint of one command (2000 and up).
 #define IDS_HINT_MENUMODE 2000

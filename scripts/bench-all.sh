@@ -5,6 +5,7 @@
 # - settings start-up with 0 to 200,000 shortcuts, the executor running, against a bare
 #   program that shows the same window and list (goals 1-3), and the search box per keystroke;
 # - deleting 1,000 of 2,000 selected shortcuts, end to end, with the executor reloading;
+# - importing 1,000 shortcuts of a JSON file into 10,000, end to end, with the executor reloading;
 # - the executor: press to operation on 10,000 records with the key on the last one, the record
 #   lookup against a walk of the file, a reload, its memory (goal 4);
 # - the record store (scripts/bench-records.sh), also against the least a crash-safe change
@@ -43,13 +44,16 @@ section "machine before"
 load | tee "$out/load-before.txt"
 
 section "settings start-up: from the start to the window shown with every item in its list, the executor running"
-part startup tests/e2e/settings/bench/run.sh "$build" 0 1000 10000 30000 100000 200000 -r5
+part startup tests/e2e/settings/bench/run.sh "$build" 0 1000 10000 30000 100000 200000 -r9
 
 section "search box: a keystroke at 10,000 shortcuts, until the list is filtered and drawn"
 part search tests/e2e/settings/bench/run.sh "$build" -s 10000
 
 section "deleting 1,000 of 2,000 selected shortcuts, end to end (goal: < 2,000 ms)"
 part delete tests/e2e/settings/bench/run.sh "$build" -d 2000 1000
+
+section "importing 1,000 shortcuts into 10,000, end to end, the executor reloading (goal: <= 2,000 ms)"
+part import tests/e2e/exchange/bench/run.sh "$build" 10000 1000 3
 
 section "executor (goals: the lookup constant, not growing with the file; press and reload within 1.1x the bare program)"
 part executor scripts/bench-executor.sh "$build" 1000 10000
@@ -90,8 +94,11 @@ summary() {
          printf "goal 4: %s at %d within 1.5x the bare sheet program: %.2fx (%s ms against %s)  %s\n", $1, $2, $5, $3, $4,
                 ($5 + 0 <= 1.5 ? "met" : "MISSED") }' "$out/wizard.txt" 2>/dev/null
   # Goal 4, record store: every change against the least a crash-safe change costs.
-  awk '($NF == "yes" || $NF == "NO") && $(NF-1) ~ /x$/ {
-         printf "goal 4: store %s within 2x the crash-safe floor: %s  %s\n", $1, $(NF-1), ($NF == "yes" ? "met" : "MISSED") }' \
+  awk '/^record store, / { records = $3 }
+       ($NF == "yes" || $NF == "NO") && $(NF-1) ~ /x$/ {
+         name = $1; for (i = 2; $i !~ /^[0-9.]+$/; ++i) name = name " " $i
+         printf "goal 4: store, %s of %s records, within 2x the crash-safe floor: %s  %s\n", name, records, $(NF-1),
+                ($NF == "yes" ? "met" : "MISSED") }' \
     "$out/records.txt" 2>/dev/null
   # The Paste Text page: open, type and OK with the longest text, in one line and in many.
   awk '$1 == "1048575" { kind = $2 " " $3; if ($NF == "ms")

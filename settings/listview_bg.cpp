@@ -44,6 +44,7 @@ int ListViewContextMenu(LPARAM lPoint) {
   CheckViewMenuItem(hMenu);
   CheckMenuItemFlag(hMenu, IDC_REVERSESORT, g_stSettings.IsReverseSort);
   CheckMenuItemFlag(hMenu, IDC_SHOWENABLEDFIRST, g_stSettings.IsEnabledFirst);
+  SetEditMenuItems(hMenu);
   const POINT pt = IsKeyboardPoint(lPoint) ? ListPointToScreen(POINT{0, 0}) : MousePoint(lPoint);
   TrackFirstPopup(hMenu, pt);
   return 1;

@@ -4,7 +4,10 @@
 
 #include <initializer_list>
 
+#include "settings/changes.h"
 #include "settings/settings.h"
+#include "store/textutil.h"
+#include "store/win/records.h"
 
 namespace {
 
@@ -36,7 +39,31 @@ int SetItemMenuItemsState(HMENU hMenu) {
   EnableItem(hMenu, IDC_DELETESHORTCUT, lSelected >= 1);
   EnableItem(hMenu, IDC_RENAMESHORTCUT, lFocused != -1);
   EnableItem(hMenu, IDC_PROPERTIES, lSelected == 1);
+  EnableItem(hMenu, IDC_DUPLICATESHORTCUT, lSelected == 1);
+  EnableItem(hMenu, IDC_EXPORTSHORTCUTS, GetNumberOfRecords() > 0);
   return 1;
+}
+
+namespace {
+
+// "&Undo Delete\tCtrl+Z"; "&Undo\tCtrl+Z", greyed, when there is nothing to undo.
+void SetEditItem(HMENU hMenu, UINT uId, LPCSTR lpszVerb, LPCSTR lpszLabel, LPCSTR lpszKeys, bool bEnabled) {
+  char szText[128] = "";
+  SafeFormat(szText, sizeof szText, lpszLabel[0] ? "%s %s\t%s" : "%s%s\t%s", lpszVerb, lpszLabel, lpszKeys);
+  MENUITEMINFOA stItem{};
+  stItem.cbSize = sizeof stItem;
+  stItem.fMask = MIIM_STRING;
+  stItem.dwTypeData = szText;
+  SetMenuItemInfoA(hMenu, uId, FALSE, &stItem);
+  EnableItem(hMenu, uId, bEnabled);
+}
+
+}  // namespace
+
+void SetEditMenuItems(HMENU hMenu) {
+  if (!hMenu) return;
+  SetEditItem(hMenu, IDC_UNDO, "&Undo", UndoChangeLabel(), "Ctrl+Z", CanUndoChange());
+  SetEditItem(hMenu, IDC_REDO, "&Redo", RedoChangeLabel(), "Ctrl+Y", CanRedoChange());
 }
 
 int SetBackgroundMenuItems(HMENU hMenu) {

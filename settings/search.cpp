@@ -78,14 +78,24 @@ int CreateMainWindowSearchBox() {
 
 namespace {
 
-int SearchBoxHeight() {
+// The box's height from its font, and its widths in pixels at the display's resolution.
+struct SearchBoxMetrics {
+  int cyBox;
+  int cxWide;
+  int cxNarrow;
+};
+
+SearchBoxMetrics MeasureSearchBox() {
   HDC hDC = GetDC(g_hSearchBox);
   HGDIOBJ hOld = SelectObject(hDC, GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICA stMetrics{};
   GetTextMetricsA(hDC, &stMetrics);
   SelectObject(hDC, hOld);
+  const int iDpi = GetDeviceCaps(hDC, LOGPIXELSX);
   ReleaseDC(g_hSearchBox, hDC);
-  return stMetrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4;
+  const int iScale = iDpi > 0 ? iDpi : 96;
+  return {stMetrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4, MulDiv(kSearchBoxWidth, iScale, 96),
+          MulDiv(kMinSearchBoxWidth, iScale, 96)};
 }
 
 // The right end of the toolbar's last button (0 without a toolbar shown).
@@ -105,16 +115,17 @@ struct SearchBoxPlace {
 };
 
 SearchBoxPlace PlaceSearchBox(int cxClient, int cyToolbar) {
-  const int cyBox = SearchBoxHeight();
+  const SearchBoxMetrics stMetrics = MeasureSearchBox();
+  const int cyBox = stMetrics.cyBox;
   // Beside the toolbar's buttons, as wide as there is room for up to its full width; when
   // even the narrowest box does not fit there (or the toolbar is hidden), above the list.
   const int cxRoom = cxClient - ToolbarButtonsRight() - 2 * kMargin;
-  if (cyToolbar >= cyBox && cxRoom >= kMinSearchBoxWidth) {
-    const int cxBox = std::min(kSearchBoxWidth, cxRoom);
+  if (cyToolbar >= cyBox && cxRoom >= stMetrics.cxNarrow) {
+    const int cxBox = std::min(stMetrics.cxWide, cxRoom);
     const int y = (cyToolbar - cyBox) / 2;
     return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, 0};
   }
-  const int cxBox = std::min(kSearchBoxWidth, std::max(cxClient - 2 * kMargin, kMinSearchBoxWidth));
+  const int cxBox = std::min(stMetrics.cxWide, std::max(cxClient - 2 * kMargin, stMetrics.cxNarrow));
   const int y = cyToolbar + kMargin / 2;
   return {{cxClient - cxBox - kMargin, y, cxClient - kMargin, y + cyBox}, cyBox + kMargin};
 }

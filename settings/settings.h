@@ -245,6 +245,8 @@ void BuildSelectionSummary(LPSTR lpszPart0, LPSTR lpszPart1, std::size_t cbPart)
 // ---- menus (menu.cpp) --------------------------------------------------------------
 
 int SetItemMenuItemsState(HMENU hMenu);
+// The texts and states of Undo and Redo ("&Undo Rename\tCtrl+Z", greyed when there is nothing).
+void SetEditMenuItems(HMENU hMenu);
 int SetBackgroundMenuItems(HMENU hMenu);
 int SetToolbarMenuItems(HMENU hMenu);
 int MakePropertiesDefault(HMENU hMenu);

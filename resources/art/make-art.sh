@@ -2,7 +2,8 @@
 # Builds every picture of the two programs from the SVG drawings beside this script:
 #   make-art.sh SOURCE_DIR OUTPUT_DIR
 # writes OUTPUT_DIR/iconNNN.ico (one per line of icons.txt), cursor243.cur,
-# bitmap190.bmp, Background1.gif and art.stamp, plus the intermediate PNGs in
+# bitmap190.bmp, Background1.gif, the installer's installer-welcome.bmp and
+# installer-header.bmp, and art.stamp, plus the intermediate PNGs in
 # OUTPUT_DIR/png and the SVGs as rendered (shared defs merged in) in OUTPUT_DIR/svg.
 #
 # Each icon is drawn once on a 32-unit grid. Before rendering, common.svg (palette,
@@ -95,5 +96,16 @@ compose "$src/background1.svg" 32 "$out/svg/background1.svg"
 rsvg-convert "$out/svg/background1.svg" -o "$out/png/background1.png"
 "$CONVERT" "$out/png/background1.png" -background white -alpha remove -alpha off +dither -colors 64 \
   "GIF:$out/Background1.gif"
+
+# The installer's pictures, at the sizes NSIS's pages take them: the Welcome and Finish
+# picture (164 by 314) and the header picture (150 by 57, on the header's white); 24 bits.
+compose "$src/installer-welcome.svg" 32 "$out/svg/installer-welcome.svg"
+rsvg-convert -w 164 -h 314 "$out/svg/installer-welcome.svg" -o "$out/png/installer-welcome.png"
+"$CONVERT" "$out/png/installer-welcome.png" -background white -alpha remove -alpha off -type TrueColor \
+  "BMP3:$out/installer-welcome.bmp"
+compose "$src/installer-header.svg" 32 "$out/svg/installer-header.svg"
+rsvg-convert -w 150 -h 57 "$out/svg/installer-header.svg" -o "$out/png/installer-header.png"
+"$CONVERT" "$out/png/installer-header.png" -background white -alpha remove -alpha off -type TrueColor \
+  "BMP3:$out/installer-header.bmp"
 
 touch "$out/art.stamp"

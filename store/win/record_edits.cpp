@@ -1,8 +1,8 @@
-// One change of several records (ApplyRecordEdits): the edits are put in the order the new
-// file has them, checked against the file, and made by the cheapest way that keeps the change
-// whole: written in place when every edited record keeps its length, as one splice when there
-// is a single edit, and otherwise by writing the file anew from the first edited record on,
-// from a journal that holds everything from there to the end.
+// One change of several records (ApplyRecordEdits, and DeleteRecords through it): the edits are
+// put in the order the new file has them, checked against the file, and made by the cheapest
+// way that keeps the change whole: written in place when every edited record keeps its length,
+// as one splice when there is a single edit, and otherwise by writing the file anew from the
+// first edited record on, from a journal that holds everything from there to the end.
 #include <algorithm>
 #include <cstring>
 
@@ -249,16 +249,7 @@ int RewriteFrom(const PlacedEdit* lpPlaced, DWORD cEdits) {
     return 0;
   }
   // A full disk shows here, before a byte of the file has changed.
-  if (dwNewEnd > dwOldLength && !MakeRoom(dwNewEnd)) {
-    DWORD dwNow = 0;
-    if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
-      UndoFailedChange(&stJournal, false);
-    } else {
-      stJournal.Discard(gs_szJournalPath);
-      ReportChangeFailure();
-    }
-    return 0;
-  }
+  if (!MakeRoomForChange(&stJournal, dwOldLength, dwNewEnd)) return 0;
   ReleaseView();
   const std::uint8_t* lpOld = stJournal.PieceBytes(1);
   FileFiller stFiller(dwFirst);
@@ -330,24 +321,41 @@ int ApplyRecordEdits(const RECORD_EDIT* lpEdits, DWORD cEdits) {
   }
 
   bool bAllInPlace = true;
-  bool bAllDeletes = true;
   for (DWORD i = 0; i < cEdits; ++i) {
     bAllInPlace = bAllInPlace && lpPlaced[i].dwKind == kRecordReplace && lpPlaced[i].cbOld == NewLength(lpPlaced[i]);
-    bAllDeletes = bAllDeletes && lpPlaced[i].dwKind == kRecordDelete;
   }
   if (bAllInPlace) return ReplaceInPlace(lpPlaced, cEdits);
   if (cEdits == 1) return SpliceOne(lpPlaced[0]);
-  if (bAllDeletes) {
-    HeapCopy stNumbers;
-    stNumbers.lp = HeapAlloc(GetProcessHeap(), 0, std::size_t{cEdits} * sizeof(DWORD));
-    auto* lpdwNumbers = static_cast<DWORD*>(stNumbers.lp);
-    if (!lpdwNumbers) {
-      NoteStoreFailure(StoreFailure::NoMemory);
-      ReportChangeFailure();
-      return 0;
-    }
-    for (DWORD i = 0; i < cEdits; ++i) lpdwNumbers[i] = lpPlaced[i].dwNumber;
-    return DeleteRecords(lpdwNumbers, cEdits) == cEdits ? 1 : 0;
-  }
   return RewriteFrom(lpPlaced, cEdits);
+}
+
+DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers) {
+  if (!g_lpDataFile) {
+    ResetStoreFailure();
+    ReportChangeFailure();
+    return 0;
+  }
+  if (!lpdwNumbers || !cNumbers || !gs_dwRecordCount) return 0;
+  // Which records go (numbers past the last record and repeats passed over): one byte each.
+  HeapCopy stMarks;
+  stMarks.lp = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, gs_dwRecordCount);
+  HeapCopy stEdits;
+  stEdits.lp = HeapAlloc(GetProcessHeap(), 0, std::size_t{cNumbers} * sizeof(RECORD_EDIT));
+  auto* lpMarks = static_cast<std::uint8_t*>(stMarks.lp);
+  auto* lpEdits = static_cast<RECORD_EDIT*>(stEdits.lp);
+  if (!lpMarks || !lpEdits) {
+    ResetStoreFailure();
+    NoteStoreFailure(StoreFailure::NoMemory);
+    ReportChangeFailure();
+    return 0;
+  }
+  DWORD dwDeleted = 0;
+  for (DWORD i = 0; i < cNumbers; ++i) {
+    if (lpdwNumbers[i] < gs_dwRecordCount && !lpMarks[lpdwNumbers[i]]) {
+      lpMarks[lpdwNumbers[i]] = 1;
+      lpEdits[dwDeleted++] = DeleteRecordEdit(lpdwNumbers[i]);
+    }
+  }
+  if (!dwDeleted) return 0;
+  return ApplyRecordEdits(lpEdits, dwDeleted) ? dwDeleted : 0;
 }

@@ -203,6 +203,19 @@ bool MakeRoom(DWORD dwLength) {
   return true;
 }
 
+bool MakeRoomForChange(OpenJournal* lpJournal, DWORD dwOldLength, DWORD dwNewLength) {
+  if (dwNewLength <= dwOldLength || MakeRoom(dwNewLength)) return true;
+  DWORD dwNow = 0;
+  // The file may have grown before the mapping failed: the journal gives the length back.
+  if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
+    UndoFailedChange(lpJournal, false);
+  } else {
+    lpJournal->Discard(gs_szJournalPath);
+    ReportChangeFailure();
+  }
+  return false;
+}
+
 // A change that failed after the data file was touched: the file is written back from the
 // journal and mapped again. When even that fails, the journal stays for the next start and
 // no view is left.
@@ -329,17 +342,7 @@ bool ApplySplice(const Splice& stSplice) {
     return false;
   }
 
-  if (dwNewEnd > dwOldLength && !MakeRoom(dwNewEnd)) {
-    DWORD dwNow = 0;
-    // The file may have grown before the mapping failed: the journal gives the length back.
-    if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
-      UndoFailedChange(&stJournal, false);
-    } else {
-      stJournal.Discard(gs_szJournalPath);
-      ReportChangeFailure();
-    }
-    return false;
-  }
+  if (!MakeRoomForChange(&stJournal, dwOldLength, dwNewEnd)) return false;
 
   // Written through the file. A long tail moves first, while the view still shows it, and the
   // new bytes follow (they may lie where the tail was). The rest is written in place while the
@@ -589,112 +592,6 @@ int DeleteRecord(HOTKEY_RECORD* lpRecord) {
   return ApplySplice(stSplice) ? 1 : 0;
 }
 
-DWORD DeleteRecords(const DWORD* lpdwNumbers, DWORD cNumbers) {
-  ResetStoreFailure();
-  if (!g_lpDataFile) {
-    ReportChangeFailure();
-    return 0;
-  }
-  if (!lpdwNumbers || !cNumbers || !gs_dwRecordCount) return 0;
-  // Which records go: one byte per record.
-  HeapCopy stMarks;
-  stMarks.lp = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, gs_dwRecordCount);
-  auto* lpMarks = static_cast<std::uint8_t*>(stMarks.lp);
-  if (!lpMarks) {
-    ReportChangeFailure();
-    return 0;
-  }
-  DWORD dwDeleted = 0;
-  for (DWORD i = 0; i < cNumbers; ++i) {
-    if (lpdwNumbers[i] < gs_dwRecordCount && !lpMarks[lpdwNumbers[i]]) {
-      lpMarks[lpdwNumbers[i]] = 1;
-      ++dwDeleted;
-    }
-  }
-  if (!dwDeleted) return 0;
-  // The records that stay behind the first one that goes, as runs of whole records.
-  struct Run {
-    DWORD dwFrom;
-    DWORD cb;
-  };
-  HeapCopy stRuns;
-  stRuns.lp = HeapAlloc(GetProcessHeap(), 0, (std::size_t{dwDeleted} + 1) * sizeof(Run));
-  auto* lpRuns = static_cast<Run*>(stRuns.lp);
-  if (!lpRuns) {
-    ReportChangeFailure();
-    return 0;
-  }
-  std::size_t cRuns = 0;
-  DWORD dwFirst = 0;
-  bool bFound = false;
-  RecordWalker walker(g_lpDataFile, gs_dwRecordsEnd);
-  RecordView view;
-  while (walker.Next(&view)) {
-    const auto dwAt = static_cast<DWORD>(view.offset);
-    const DWORD cb = kFixed + view.dwActionDataSize;
-    if (lpMarks[view.dwNumber]) {
-      if (!bFound) dwFirst = dwAt;
-      bFound = true;
-    } else if (bFound) {
-      if (cRuns && lpRuns[cRuns - 1].dwFrom + lpRuns[cRuns - 1].cb == dwAt) {
-        lpRuns[cRuns - 1].cb += cb;
-      } else {
-        lpRuns[cRuns++] = Run{dwAt, cb};
-      }
-    }
-  }
-  DWORD dwNewEnd = dwFirst;
-  for (std::size_t i = 0; i < cRuns; ++i) dwNewEnd += lpRuns[i].cb;
-  const DWORD dwNewCount = gs_dwRecordCount - dwDeleted;
-  const DWORD dwOldLength = gs_dwViewSize;
-  if (!KeepDamagedFileOnce()) {
-    ReportChangeFailure();
-    return 0;
-  }
-
-  // One journal, one write of every record that moves, one remap, one flush.
-  const JournalPiece arrPieces[2] = {{kCountOffset, g_lpDataFile + kCountOffset, 8},
-                                     {dwFirst, g_lpDataFile + dwFirst, dwOldLength - dwFirst}};
-  OpenJournal stJournal;
-  if (!WriteJournal(gs_szJournalPath, dwOldLength, dwNewEnd, dwFirst, arrPieces, 2, &stJournal)) {
-    ReportChangeFailure();
-    return 0;
-  }
-  if (cRuns && !stJournal.Map()) {
-    stJournal.Discard(gs_szJournalPath);
-    ReportChangeFailure();
-    return 0;
-  }
-  ReleaseView();
-  const std::uint8_t* lpOld = stJournal.PieceBytes(1);
-  bool bWritten = true;
-  DWORD dwTo = dwFirst;
-  for (std::size_t i = 0; bWritten && i < cRuns; ++i) {
-    bWritten = WriteFileAt(g_hDataFile, dwTo, lpOld + (lpRuns[i].dwFrom - dwFirst), lpRuns[i].cb);
-    dwTo += lpRuns[i].cb;
-  }
-  stJournal.Unmap();
-  const DWORD arrHeader[2] = {dwNewCount, dwNewEnd};
-  bWritten = bWritten && WriteFileAt(g_hDataFile, kCountOffset, arrHeader, sizeof arrHeader) &&
-             (dwNewEnd >= dwOldLength || SetFileLength(dwNewEnd));
-  if (!bWritten) {
-    UndoFailedChange(&stJournal, false);
-    return 0;
-  }
-  if (!MapFile()) {
-    // The cut file holds the finished change; without a view the store takes no more.
-    if (FlushStoreFile(g_hDataFile)) (void)stJournal.Commit(gs_szJournalPath);
-    ReportChangeFailure();
-    return 0;
-  }
-  gs_dwRecordsEnd = dwNewEnd;
-  gs_dwRecordCount = dwNewCount;
-  if (gs_dwViewSize != dwNewEnd || !FlushStoreFile(g_hDataFile) || !stJournal.Commit(gs_szJournalPath)) {
-    UndoFailedChange(&stJournal, false);
-    return 0;
-  }
-  return dwDeleted;
-}
 
 std::uint8_t* GetRecordActionData(HOTKEY_RECORD* lpRecord) {
   return lpRecord ? reinterpret_cast<std::uint8_t*>(lpRecord) + kFixed : nullptr;

@@ -204,6 +204,24 @@ inline RECORD_EDIT InsertRecordEdit(DWORD dwNumber, const HOTKEY_RECORD* lpFixed
 inline RECORD_EDIT AppendRecordEdit(const HOTKEY_RECORD* lpFixedPart, const void* lpActionData);
 inline RECORD_EDIT DeleteRecordEdit(DWORD dwNumber) { return RECORD_EDIT{kRecordDelete, dwNumber, nullptr, nullptr}; }
 
+// ---- changes made by others ---------------------------------------------------------------
+//
+// Nobody else can write the file while the store holds it (it shares it for reading only), but
+// a program that does not go through the system's sharing (one of another system on the same
+// disk, a file put in place of it by a rename) can. A fingerprint taken after each change tells
+// before the next one whether the file is still the one the store left.
+struct DATAFILE_FINGERPRINT {
+  std::uint64_t qwLength = 0;    // the length of the file the store holds
+  std::uint64_t qwChecksum = 0;  // of all its bytes
+  DWORD dwVolume = 0;            // the file that the data file's path names now
+  DWORD dwIndexHigh = 0;
+  DWORD dwIndexLow = 0;
+  bool bNamedFile = false;       // the path names a file (and the three values above are known)
+};
+// 0 when no file is open and mapped.
+[[nodiscard]] int GetDataFileFingerprint(DATAFILE_FINGERPRINT* lpFingerprint);
+[[nodiscard]] bool IsSameFingerprint(const DATAFILE_FINGERPRINT& a, const DATAFILE_FINGERPRINT& b);
+
 // Copies the name; 0 when the record or buffer is null or the name (with its terminating
 // zero) does not fit in cbBuffer bytes: nothing is copied then.
 [[nodiscard]] int GetDescription(const HOTKEY_RECORD* lpRecord, char* lpszBuffer, std::size_t cbBuffer);

@@ -15,8 +15,9 @@ import sys
 import tempfile
 import urllib.parse
 
-# Opened by the settings program: its Help menu and F1 show the contents topic.
-TOPICS_OPENED = ["ManagingKeyboardShortcuts.html"]
+# Opened by the settings program: its Help menu and F1 show the contents topic, the import
+# preview's Help button its own page.
+TOPICS_OPENED = ["ManagingKeyboardShortcuts.html", "ImportExport.html"]
 TITLE = "Tavrin Help"
 
 

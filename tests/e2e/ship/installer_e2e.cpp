@@ -1,116 +1,18 @@
 // The downloads as a user meets them: Tavrin-1.01-setup.exe run silently in the test run's
 // fresh prefix (install, upgrade over a running Tavrin, uninstall with and without the
 // user's shortcuts), and the portable zip's contents.
-#include <windows.h>
-#include <psapi.h>
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "installer_fixture.h"
 
 namespace {
 
-constexpr char kExecutorWindow[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
-constexpr char kSettingsWindow[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
-constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavrin";
-constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
-constexpr DWORD kSetupTimeoutMs = 60000;
-
-const std::vector<std::string> kProgramFiles = {"Background1.gif", "Sample.dat", "Tavrin.chm", "tavrexec.exe",
-                                                "tavrin.exe",      "tavrswap.exe", "tavrtool.exe"};
-
-std::string KnownFolder(int csidl) {
-  char sz[MAX_PATH] = {};
-  return SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, sz) == S_OK ? std::string(sz) : std::string();
-}
-
-std::string InstallFolder() { return KnownFolder(CSIDL_LOCAL_APPDATA) + "\\Programs\\Tavrin\\"; }
-std::string StartMenuEntry() { return KnownFolder(CSIDL_PROGRAMS) + "\\Tavrin.lnk"; }
-
-std::string UserDataFile() {
-  char szUser[257] = {};
-  DWORD cch = sizeof szUser;
-  GetUserNameA(szUser, &cch);
-  return InstallFolder() + szUser + ".tvr";
-}
-
-std::string Lower(std::string s) {
-  CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
-  return s;
-}
-
-std::string ImagePathOf(HWND hwnd) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-  if (hProcess == nullptr) return {};
-  char sz[MAX_PATH] = {};
-  DWORD cch = MAX_PATH;
-  std::string path;
-  if (QueryFullProcessImageNameA(hProcess, 0, sz, &cch)) path = sz;
-  CloseHandle(hProcess);
-  return path;
-}
-
-HWND RunningExecutor() {
-  const auto found = e2e::FindTopWindows(kExecutorWindow, kExecutorWindow);
-  return found.empty() ? nullptr : found.front();
-}
-
-class InstallerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_setup = e2e::ProductFolder() + "..\\Tavrin-1.01-setup.exe";
-    ASSERT_TRUE(e2e::FileExists(m_setup)) << m_setup;
-    ASSERT_TRUE(e2e::WaitUntil([] { return RunningExecutor() == nullptr; }));
-    Clean();
-  }
-  void TearDown() override {
-    if (e2e::FileExists(InstallFolder() + "tavrexec.exe")) e2e::RunToExit(InstallFolder() + "tavrexec.exe", "-u");
-    e2e::WaitUntil([] { return RunningExecutor() == nullptr; });
-    Clean();
-  }
-  static void Clean() {
-    e2e::DeleteFolder(InstallFolder());
-    DeleteFileA(StartMenuEntry().c_str());
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
-      RegDeleteValueA(hKey, "Tavrin");
-      RegCloseKey(hKey);
-    }
-    e2e::RegDeleteTree(HKEY_CURRENT_USER, kUninstallKey);
-    e2e::RegDeleteTree(HKEY_CURRENT_USER, kSettingsKey);
-  }
-
-  void InstallSilently() {
-    ASSERT_EQ(e2e::RunToExit(m_setup, "/S", {}, kSetupTimeoutMs), 0);
-    ASSERT_TRUE(e2e::WaitUntil([] { return RunningExecutor() != nullptr; })) << "the installer started no executor";
-  }
-
-  // The uninstaller runs on from a copy of itself in the temporary folder: done once its key is gone.
-  static void UninstallSilently(const std::string& extra = {}) {
-    const std::string uninstaller = InstallFolder() + "uninstall.exe";
-    ASSERT_TRUE(e2e::FileExists(uninstaller));
-    ASSERT_EQ(e2e::RunToExit(uninstaller, "/S" + extra, {}, kSetupTimeoutMs), 0);
-    ASSERT_TRUE(e2e::WaitUntil(
-        [] {
-          std::string value;
-          return !e2e::RegReadString(HKEY_CURRENT_USER, kUninstallKey, "DisplayName", &value) &&
-                 !e2e::FileExists(InstallFolder() + "uninstall.exe");
-        },
-        kSetupTimeoutMs));
-  }
-
-  std::string m_setup;
-};
+using namespace installer_test;
 
 TEST_F(InstallerTest, SilentInstallPutsEverythingInPlaceAndStartsTheExecutor) {
   InstallSilently();
@@ -203,13 +105,21 @@ TEST_F(InstallerTest, UninstallKeepsOnlyTheShortcutsUnlessAskedToRemoveThem) {
   std::string shortcuts;
   ASSERT_TRUE(e2e::ReadFileBytes(UserDataFile(), &shortcuts));
   ASSERT_TRUE(e2e::RegWriteDword(HKEY_CURRENT_USER, kSettingsKey, "IsTrayIconVisible", 1));
+  // What the record store keeps beside a file: its journal after a crash, and the copies of a
+  // damaged file. They belong to the shortcuts.
+  const std::vector<std::string> companions = {".journal", ".damaged", ".damaged.2"};
+  for (const std::string& suffix : companions) ASSERT_TRUE(e2e::WriteFileBytes(UserDataFile() + suffix, "x"));
 
   UninstallSilently();
   EXPECT_TRUE(e2e::WaitUntil([] { return RunningExecutor() == nullptr; }));
   // Only the user's shortcuts are left, unchanged.
-  const auto left = e2e::ListFiles(folder);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(Lower(folder + left[0]), Lower(UserDataFile()));
+  std::vector<std::string> left = e2e::ListFiles(folder);
+  for (std::string& name : left) name = Lower(folder + name);
+  std::vector<std::string> expected = {Lower(UserDataFile())};
+  for (const std::string& suffix : companions) expected.push_back(Lower(UserDataFile() + suffix));
+  std::sort(left.begin(), left.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
   std::string after;
   ASSERT_TRUE(e2e::ReadFileBytes(UserDataFile(), &after));
   EXPECT_TRUE(after == shortcuts);
@@ -219,12 +129,28 @@ TEST_F(InstallerTest, UninstallKeepsOnlyTheShortcutsUnlessAskedToRemoveThem) {
   DWORD dw = 0;
   EXPECT_FALSE(e2e::RegReadDword(HKEY_CURRENT_USER, kSettingsKey, "IsTrayIconVisible", &dw));
 
-  // A new installation finds them; an uninstallation with the option removes them too.
+  // A new installation finds them; an uninstallation with the option removes them, their
+  // journal and damaged copies too, and so the folder.
   InstallSilently();
   ASSERT_TRUE(e2e::ReadFileBytes(UserDataFile(), &after));
   EXPECT_TRUE(after == shortcuts);
   UninstallSilently(" /REMOVESHORTCUTS");
-  EXPECT_TRUE(e2e::WaitUntil([&] { return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES; }))
+      << testing::PrintToString(e2e::ListFiles(folder));
+}
+
+TEST_F(InstallerTest, SilentSwitchLeavesOutTheStartAtLogOn) {
+  std::string value;
+  InstallSilently(" /NOAUTOSTART");
+  EXPECT_FALSE(e2e::RegReadString(HKEY_CURRENT_USER, kRunKey, "Tavrin", &value));
+  // A silent installation still starts the executor (InstallSilently waited for it).
+  ASSERT_EQ(e2e::RunToExit(m_setup, "/S", {}, kSetupTimeoutMs), 0);
+  ASSERT_TRUE(e2e::RegReadString(HKEY_CURRENT_USER, kRunKey, "Tavrin", &value));
+  EXPECT_EQ(Lower(value), Lower("\"" + InstallFolder() + "tavrexec.exe\""));
+  // Over an installation that starts at log-on, the switch takes that start away.
+  ASSERT_EQ(e2e::RunToExit(m_setup, "/S /NOAUTOSTART", {}, kSetupTimeoutMs), 0);
+  EXPECT_FALSE(e2e::RegReadString(HKEY_CURRENT_USER, kRunKey, "Tavrin", &value));
+  EXPECT_TRUE(e2e::WaitUntil([] { return RunningExecutor() != nullptr; }));
 }
 
 std::uint32_t Crc32(const std::string& bytes) {

@@ -2,7 +2,7 @@
 // for 0 to 200,000 shortcuts, with the executor running beside them, and the search box's
 // cost per keystroke against the bare program filtering the same texts. A benchmark, not a
 // test: it prints tables and the goals beside the figures. Run it under Wine with run.sh.
-//   settings_startup_bench [COUNTS...] [-rN]   start-up; N alternated starts per program (5)
+//   settings_startup_bench [COUNTS...] [-rN]   start-up; N rounds over all sizes (7)
 //   settings_startup_bench -s COUNT            the search box, COUNT shortcuts
 //   settings_startup_bench -d TOTAL COUNT      deleting COUNT of TOTAL (-dn: no executor)
 // A start ends when the main window is visible, its list holds every item and the list has
@@ -29,7 +29,7 @@ constexpr char kKey[] = "Software\\Brellic\\Tavrin";
 constexpr char kTavrinClass[] = "{FFC8CB49-D1A6-4d68-A72A-AB11E7B723EE}";
 constexpr char kBareClass[] = "TavrinBareList";
 constexpr char kExecutor[] = "{2612899F-4366-4206-9560-7AF745F110B0}";
-int gs_iRuns = 5;
+int gs_iRuns = 7;
 
 double Milliseconds(LARGE_INTEGER liFrom, LARGE_INTEGER liTo) {
   LARGE_INTEGER liFrequency{};
@@ -245,43 +245,63 @@ StartFigures MedianOf(const std::vector<StartFigures>& runs) {
 int StartupBenchmark(const std::vector<int>& counts) {
   std::printf("%-8s %-15s %9s %9s %6s %11s %11s %12s %12s\n", "items", "case", "tavrin ms", "bare ms", "ratio",
               "tavrin WS", "bare WS", "tavrin commit", "bare commit");
-  std::vector<Row> rows;
-  bool bWarm = false;
+  // Every size's folder first; then rounds over all sizes, so that a change of the machine's
+  // load during the run touches every size alike (the growth compares sizes), the two
+  // programs alternated within each round, the one started first switched from round to round.
+  std::vector<BenchFolder> folders;
   for (int n : counts) {
-    const BenchFolder stBench = MakeBenchFolder(n);
-    if (stBench.dataPath.empty()) return 1;
-    RunningExecutor executor(stBench.folder);
-    const std::string quoted = "\"" + stBench.dataPath + "\"";
-    // The first start of a program in a new prefix pays for loading it: not part of any row.
-    if (!bWarm) {
-      (void)TimeOneStart(stBench.folder + "tavrin.exe", {}, kTavrinClass, n);
-      (void)TimeOneStart(stBench.folder + "bare.exe", quoted, kBareClass, n);
-      bWarm = true;
-    }
-    // The large sizes take seconds a start: fewer runs there.
-    const int iRuns = n >= 100000 ? std::min(gs_iRuns, 3) : gs_iRuns;
+    folders.push_back(MakeBenchFolder(n));
+    if (folders.back().dataPath.empty()) return 1;
+  }
+  // One executor beside them, holding the shortcuts of the largest file, as on a user's desktop.
+  RunningExecutor executor(folders.back().folder);
+  struct Case {
+    std::size_t iFolder;
+    DWORD dwSortMode;
+    std::vector<StartFigures> tavrin;
+    std::vector<StartFigures> bare;
+  };
+  std::vector<Case> cases;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const int n = counts[i];
     for (DWORD dwSortMode : {3u, 0u}) {
       if (dwSortMode == 0 && (n == 0 || n > 10000)) continue;
-      std::vector<StartFigures> tavrin;
-      std::vector<StartFigures> bare;
-      for (int run = 0; run < iRuns; ++run) {
-        e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
-        e2e::RegWriteDword(HKEY_CURRENT_USER, kKey, "SortMode", dwSortMode);
-        tavrin.push_back(TimeOneStart(stBench.folder + "tavrin.exe", {}, kTavrinClass, n));
-        bare.push_back(TimeOneStart(stBench.folder + "bare.exe", (dwSortMode == 0 ? "-name " : "") + quoted, kBareClass, n));
-      }
-      Row stRow{n, stBench.fileMB, MedianOf(tavrin), MedianOf(bare)};
-      std::printf("%-8d %-15s %9.1f %9.1f %6.2f %8.1f MB %8.1f MB %9.1f MB %9.1f MB\n", n,
-                  dwSortMode == 3 ? "unsorted" : "sorted by name", stRow.tavrin.ms, stRow.bare.ms,
-                  stRow.bare.ms > 0 ? stRow.tavrin.ms / stRow.bare.ms : 0.0, stRow.tavrin.workingSetMB,
-                  stRow.bare.workingSetMB, stRow.tavrin.committedMB, stRow.bare.committedMB);
-      std::fflush(stdout);
-      if (dwSortMode == 3) rows.push_back(stRow);
+      cases.push_back({i, dwSortMode, {}, {}});
     }
-    e2e::DeleteFolder(stBench.folder);
   }
+  // The first start of a program in a new prefix pays for loading it: not part of any row.
+  (void)TimeOneStart(folders.front().folder + "tavrin.exe", {}, kTavrinClass, counts.front());
+  (void)TimeOneStart(folders.front().folder + "bare.exe", "\"" + folders.front().dataPath + "\"", kBareClass, counts.front());
+  for (int run = 0; run < gs_iRuns; ++run) {
+    for (Case& stCase : cases) {
+      const BenchFolder& stBench = folders[stCase.iFolder];
+      const int n = counts[stCase.iFolder];
+      const std::string bareArguments = (stCase.dwSortMode == 0 ? "-name \"" : "\"") + stBench.dataPath + "\"";
+      for (int iTurn = 0; iTurn < 2; ++iTurn) {
+        if ((iTurn == 0) == (run % 2 == 0)) {
+          e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
+          e2e::RegWriteDword(HKEY_CURRENT_USER, kKey, "SortMode", stCase.dwSortMode);
+          stCase.tavrin.push_back(TimeOneStart(stBench.folder + "tavrin.exe", {}, kTavrinClass, n));
+        } else {
+          stCase.bare.push_back(TimeOneStart(stBench.folder + "bare.exe", bareArguments, kBareClass, n));
+        }
+      }
+    }
+  }
+  std::vector<Row> rows;
+  for (const Case& stCase : cases) {
+    const int n = counts[stCase.iFolder];
+    Row stRow{n, folders[stCase.iFolder].fileMB, MedianOf(stCase.tavrin), MedianOf(stCase.bare)};
+    std::printf("%-8d %-15s %9.1f %9.1f %6.2f %8.1f MB %8.1f MB %9.1f MB %9.1f MB\n", n,
+                stCase.dwSortMode == 3 ? "unsorted" : "sorted by name", stRow.tavrin.ms, stRow.bare.ms,
+                stRow.bare.ms > 0 ? stRow.tavrin.ms / stRow.bare.ms : 0.0, stRow.tavrin.workingSetMB,
+                stRow.bare.workingSetMB, stRow.tavrin.committedMB, stRow.bare.committedMB);
+    if (stCase.dwSortMode == 3) rows.push_back(stRow);
+  }
+  for (const BenchFolder& stBench : folders) e2e::DeleteFolder(stBench.folder);
   e2e::RegDeleteTree(HKEY_CURRENT_USER, kKey);
-  std::printf("Medians of %d alternated starts (3 from 100,000), the executor running; the details view.\n"
+  std::printf("Medians of %d rounds over all sizes, the two programs alternated, the executor running; the\n"
+              "details view.\n"
               "WS: working set; commit: committed memory (Wine reads no private bytes), at the end point.\n\n",
               gs_iRuns);
 
@@ -297,10 +317,11 @@ int StartupBenchmark(const std::vector<int>& counts) {
   const Row* r100 = Find(100000);
   const Row* r200 = Find(200000);
   if (r0 && r10 && r30) {
+    // A start that does not grow measurably up to 10,000 gives no ratio: 0 then.
     const auto Growth = [&](const StartFigures Row::*pWhich, const Row* rN) {
-      return ((*rN).*pWhich).ms - ((*r0).*pWhich).ms > 0
-                 ? (((*rN).*pWhich).ms - ((*r0).*pWhich).ms) / (((*r10).*pWhich).ms - ((*r0).*pWhich).ms)
-                 : 0.0;
+      const double dBase = ((*r10).*pWhich).ms - ((*r0).*pWhich).ms;
+      const double dGrowth = ((*rN).*pWhich).ms - ((*r0).*pWhich).ms;
+      return dBase > 0 && dGrowth > 0 ? dGrowth / dBase : 0.0;
     };
     const double g30 = Growth(&Row::tavrin, r30);
     std::printf("goal 1: (t(30,000) - t(0)) / (t(10,000) - t(0)) at most 3.1 (3.0 is linear): tavrin %.2f, bare %.2f  %s\n",
@@ -318,6 +339,11 @@ int StartupBenchmark(const std::vector<int>& counts) {
     const double extra = r10->tavrin.workingSetMB - r0->tavrin.workingSetMB;
     std::printf("goal 3: extra working set at 10,000 at most 2x the data file (%.1f MB): %.1f MB (%.1f MB with none), %.2fx  %s\n",
                 r10->fileMB, extra, r0->tavrin.workingSetMB, extra / r10->fileMB, Verdict(extra <= 2 * r10->fileMB));
+  }
+  if (r0 && r10 && r200) {
+    std::printf("cost per shortcut: tavrin %.2f us from 0 to 10,000, %.2f us from 10,000 to 200,000; bare %.2f and %.2f us\n",
+                (r10->tavrin.ms - r0->tavrin.ms) * 1000.0 / 10000, (r200->tavrin.ms - r10->tavrin.ms) * 1000.0 / 190000,
+                (r10->bare.ms - r0->bare.ms) * 1000.0 / 10000, (r200->bare.ms - r10->bare.ms) * 1000.0 / 190000);
   }
   if (r200) {
     const double seconds = r200->tavrin.ms / 1000.0;
