@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dpi.h"
 #include "tools_handle.h"
 #include "store/textutil.h"
 
@@ -53,11 +54,14 @@ void UsableIconFile(char (&szIconFile)[kPathBufferSize]) noexcept {
 int LoadItemIcon(int iIconIndex, LPCSTR lpszIconFile, HICON* phLargeIcon, HICON* phSmallIcon) noexcept {
   if (phLargeIcon) *phLargeIcon = nullptr;
   if (phSmallIcon) *phSmallIcon = nullptr;
-  constexpr int cxLarge = 32;
+  // 32 and 16 pixels at 96 DPI; the icons of files come from the system at its sizes, which
+  // follow the DPI the same way.
+  const int cxLarge = ScaleForDpi(32);
+  const int cxSmall = ScaleForDpi(16);
   if (iIconIndex < 0 && (lpszIconFile == nullptr || lpszIconFile[0] == '\0')) {
     const int iResourceId = static_cast<int>(0u - static_cast<unsigned>(iIconIndex));
     if (phLargeIcon) *phLargeIcon = LoadOwnIcon(iResourceId, cxLarge);
-    if (phSmallIcon) *phSmallIcon = LoadOwnIcon(iResourceId, 16);
+    if (phSmallIcon) *phSmallIcon = LoadOwnIcon(iResourceId, cxSmall);
   } else if (lpszIconFile != nullptr && lpszIconFile[0] != '\0' && (phLargeIcon || phSmallIcon)) {
     // What ExtractIconExA leaves in its outputs after a failure differs between systems:
     // take its icons only when it reports one extracted.
@@ -71,7 +75,7 @@ int LoadItemIcon(int iIconIndex, LPCSTR lpszIconFile, HICON* phLargeIcon, HICON*
     }
   }
   if (phLargeIcon && *phLargeIcon == nullptr) *phLargeIcon = LoadOwnIcon(kDefaultItemIconId, cxLarge);
-  if (phSmallIcon && *phSmallIcon == nullptr) *phSmallIcon = LoadOwnIcon(kDefaultItemIconId, 16);
+  if (phSmallIcon && *phSmallIcon == nullptr) *phSmallIcon = LoadOwnIcon(kDefaultItemIconId, cxSmall);
   return 1;
 }
 

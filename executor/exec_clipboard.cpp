@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "executor.h"
+
 namespace {
 
 // Formats whose data no other process can use or copy: owner-drawn data is a null handle,
@@ -180,8 +182,12 @@ void SavedClipboard::Restore() noexcept {
 }
 
 bool OpenClipboardPatiently(UINT uTries) noexcept {
+  // Opened for the executor's window: with no window, EmptyClipboard leaves the clipboard
+  // without an owner, on which SetClipboardData may fail; and under Wine another program that
+  // opens the clipboard without a window then takes it over in the middle of a paste, so
+  // that the pasted text or what the user had copied never reaches it.
   for (UINT i = 0; uTries == 0 || i < uTries; ++i) {
-    if (::OpenClipboard(nullptr)) return true;
+    if (::OpenClipboard(g_hExecutorWindow)) return true;
     ::Sleep(50);
   }
   return false;

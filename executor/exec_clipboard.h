@@ -30,6 +30,7 @@ class SavedClipboard {
   UINT m_uCount = 0;
 };
 
-// Opens the clipboard for this thread (no owner window), trying every 50 milliseconds.
+// Opens the clipboard for this thread with the executor's window as its owner, trying every
+// 50 milliseconds.
 // uTries 0: until it opens. false when it did not open within the tries.
 bool OpenClipboardPatiently(UINT uTries) noexcept;

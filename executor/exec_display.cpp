@@ -57,7 +57,7 @@ DWORD WINAPI SetVideoMode_Execute(LPVOID lpActionData) {
 
 DWORD WINAPI StartScreenSaver_Execute(LPVOID lpActionData) {
   const std::uint32_t dwDelay = ScreenSaverDelay(ReadActionValue(lpActionData));
-  ::Sleep(dwDelay * 10);
+  g_stPlatform.pfnSleep(dwDelay * 10);
   // Straight to the default handling, not through a queue: the desktop window belongs to
   // another process, which would never see a posted system command as the user's.
   (void)g_stPlatform.pfnDesktopDefWindowProc(::GetDesktopWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
@@ -82,7 +82,7 @@ DWORD WINAPI MonitorOnOff_Execute(LPVOID lpActionData) {
   }
   gs_lMonitorPowerState.store(lState, std::memory_order_relaxed);
   // Gives the user time to let go of the keys, whose release would wake the monitor.
-  if (lState == kMonitorOff) ::Sleep(kMonitorOffDelayMs);
+  if (lState == kMonitorOff) g_stPlatform.pfnSleep(kMonitorOffDelayMs);
   (void)g_stPlatform.pfnDesktopDefWindowProc(::GetDesktopWindow(), WM_SYSCOMMAND, SC_MONITORPOWER,
                                              static_cast<LPARAM>(lState));
   return 1;

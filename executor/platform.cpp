@@ -30,6 +30,7 @@ PLATFORM_ENTRY_POINTS SystemPlatformEntryPoints() noexcept {
   stPoints.pfnFindSetSystemPowerState = FindSetSystemPowerState;
   stPoints.pfnChangeDisplaySettings = ::ChangeDisplaySettingsA;
   stPoints.pfnDesktopDefWindowProc = ::DefWindowProcA;
+  stPoints.pfnSleep = ::Sleep;
   stPoints.pfnMonitorFromWindow = ::MonitorFromWindow;
   stPoints.pfnGetMonitorInfo = ::GetMonitorInfoA;
   stPoints.pfnEnumDisplayMonitors = ::EnumDisplayMonitors;

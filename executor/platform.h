@@ -1,9 +1,10 @@
 // The few calls of the executor that change the machine itself: ending or suspending
 // Windows, the shutdown privilege, storing a display mode, the screen saver, the monitor's
-// power and the window animation; and the calls that tell what the machine has, where a
-// test machine has less than users' machines: the monitors and the audio devices. They are
-// reached through one table, which the executor fills with the system's functions; a test
-// program that links the executor's core may put recorders and stand-ins in their place.
+// power and the window animation, and the waits before the screen saver and the monitor; and
+// the calls that tell what the machine has, where a test machine has less than users'
+// machines: the monitors and the audio devices. They are reached through one table, which the
+// executor fills with the system's functions; a test program that links the executor's core
+// may put recorders and stand-ins in their place.
 // No other call goes through it.
 #pragma once
 
@@ -25,6 +26,8 @@ struct PLATFORM_ENTRY_POINTS {
   LONG(WINAPI* pfnChangeDisplaySettings)(DEVMODEA* lpDevMode, DWORD dwFlags);
   // Only ever called for the desktop window with SC_SCREENSAVE or SC_MONITORPOWER.
   LRESULT(WINAPI* pfnDesktopDefWindowProc)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+  // The screen saver's delay and the pause before the monitor goes off.
+  void(WINAPI* pfnSleep)(DWORD dwMilliseconds);
 
   // The monitors: which one holds a window, its work area, and all of them.
   HMONITOR(WINAPI* pfnMonitorFromWindow)(HWND hWnd, DWORD dwFlags);

@@ -51,6 +51,12 @@
 // The search box: the command of Ctrl+F and F3, and the box itself.
 #define IDC_FINDSHORTCUT 290
 #define IDC_SEARCHBOX 291
+// Moving shortcuts in and out, and copying one.
+#define IDC_EXPORTSHORTCUTS 270
+#define IDC_IMPORTSHORTCUTS 271
+#define IDC_DUPLICATESHORTCUT 272
+// Command ids stay below this; the help topics and the texts come after it.
+#define IDC_COMMANDS_END 1000
 
 // Texts that are not the hint of one command (2000 and up).
 #define IDS_HINT_MENUMODE 2000

@@ -5,6 +5,7 @@
 # - settings start-up with 0 to 200,000 shortcuts, the executor running, against a bare
 #   program that shows the same window and list (goals 1-3), and the search box per keystroke;
 # - deleting 1,000 of 2,000 selected shortcuts, end to end, with the executor reloading;
+# - importing 1,000 shortcuts of a JSON file into 10,000, end to end, with the executor reloading;
 # - the executor: press to operation on 10,000 records with the key on the last one, the record
 #   lookup against a walk of the file, a reload, its memory (goal 4);
 # - the record store (scripts/bench-records.sh), also against the least a crash-safe change
@@ -50,6 +51,9 @@ part search tests/e2e/settings/bench/run.sh "$build" -s 10000
 
 section "deleting 1,000 of 2,000 selected shortcuts, end to end (goal: < 2,000 ms)"
 part delete tests/e2e/settings/bench/run.sh "$build" -d 2000 1000
+
+section "importing 1,000 shortcuts into 10,000, end to end, the executor reloading (goal: <= 2,000 ms)"
+part import tests/e2e/exchange/bench/run.sh "$build" 10000 1000 3
 
 section "executor (goals: the lookup constant, not growing with the file; press and reload within 1.1x the bare program)"
 part executor scripts/bench-executor.sh "$build" 1000 10000

@@ -5,6 +5,7 @@
 #include "actions/pages.h"
 #include "resources/tavrin_ids.h"
 #include "resources/version.h"
+#include "settings/fonts.h"
 #include "settings/psheet.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
@@ -74,10 +75,15 @@ INT_PTR AboutDialog_WM_INITDIALOG(HWND hDlg) {
   const auto hFont = reinterpret_cast<HFONT>(SendDlgItemMessageA(hDlg, IDC_ABOUTMAIL, WM_GETFONT, 0, 0));
   if (GetObjectA(hFont != nullptr ? static_cast<HGDIOBJ>(hFont) : GetStockObject(DEFAULT_GUI_FONT), sizeof lf,
                  &lf) != 0) {
-    lf.lfWeight += 200;
-    gs_hBoldFont = CreateFontIndirectA(&lf);
-    lf.lfUnderline = TRUE;
-    gs_hLinkFont = CreateFontIndirectA(&lf);
+    gs_hBoldFont = CreateEmphasisFont(lf, 200, FALSE);
+    gs_hLinkFont = CreateEmphasisFont(lf, 200, TRUE);
+  }
+  // A static draws with the font it was given, whatever its colour message selects: the
+  // links take theirs, so that they show bold and underlined and their size (measured with
+  // it) fits their words.
+  if (gs_hLinkFont != nullptr) {
+    SendDlgItemMessageA(hDlg, IDC_ABOUTMAIL, WM_SETFONT, reinterpret_cast<WPARAM>(gs_hLinkFont), FALSE);
+    SendDlgItemMessageA(hDlg, IDC_ABOUTWEB, WM_SETFONT, reinterpret_cast<WPARAM>(gs_hLinkFont), FALSE);
   }
   gs_pfnOldMailLinkProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
       GetDlgItem(hDlg, IDC_ABOUTMAIL), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubClassFunc)));

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include "actions/dpi.h"
 #include "actions/objects.h"
 #include "actions/tools.h"
 #include "resources/wizard_ids.h"
@@ -81,7 +82,8 @@ void AddItemsToTree() {
   gs_arrGroupsTreeItems = static_cast<HTREEITEM*>(
       HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(HTREEITEM) * (g_dwNumberOfGroups ? g_dwNumberOfGroups : 1)));
   gs_hRootItem = nullptr;
-  gs_hTreeViewImageList = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR8, 32, 32);
+  // 16 by 16 pixels at 96 DPI.
+  gs_hTreeViewImageList = ImageList_Create(ScaleForDpi(16), ScaleForDpi(16), ILC_MASK | ILC_COLOR8, 32, 32);
   SendMessageA(gs_hTreeView, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(gs_hTreeViewImageList));
   for (UINT uType = 0; uType < g_uNumberOfObjects; ++uType) AddItem(uType);
   if (gs_hRootItem) SendMessageA(gs_hTreeView, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(gs_hRootItem));

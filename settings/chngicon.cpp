@@ -6,6 +6,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "actions/dpi.h"
 #include "actions/objects.h"
 #include "actions/pages.h"
 #include "actions/tools.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr std::size_t kFileNameSize = 260;
+// Pixels at 96 DPI: cells of 40 pixels, each with its 32-pixel icon 4 pixels from the
+// corner; ten columns and five rows of them.
 constexpr int kCellSize = 40;
 constexpr int kIconSize = 32;
 constexpr int kIconMargin = 4;
@@ -172,8 +175,8 @@ int ResizeDialogControls(HWND hDlg) {
   for (int nRound = 0; nRound < 2; ++nRound) {
     RECT rcClient{};
     GetClientRect(hList, &rcClient);
-    const int dx = kListClientWidth - (rcClient.right - rcClient.left);
-    const int dy = kListClientHeight - (rcClient.bottom - rcClient.top);
+    const int dx = ScaleForDpi(kListClientWidth) - (rcClient.right - rcClient.left);
+    const int dy = ScaleForDpi(kListClientHeight) - (rcClient.bottom - rcClient.top);
     if (dx == 0 && dy == 0) break;
     MoveControl(hDlg, IDC_ICONLIST, 0, 0, dx, dy);
     dxTotal += dx;
@@ -191,6 +194,8 @@ int ResizeDialogControls(HWND hDlg) {
   GetWindowRect(hDlg, &rcDialog);
   SetWindowPos(hDlg, nullptr, 0, 0, rcDialog.right - rcDialog.left + dxTotal, rcDialog.bottom - rcDialog.top + dyTotal,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Grown, the dialog may reach past the screen's edge (at a high DPI on a small screen).
+  SendMessageA(hDlg, DM_REPOSITION, 0, 0);
   return 1;
 }
 
@@ -236,8 +241,10 @@ void ChangeIcon_WM_DRAWITEM(HWND hDlg, const DRAWITEMSTRUCT* lpItem) {
   if (lpItem->itemState & ODS_SELECTED) nColor = GetActiveWindow() == hDlg ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
   FillRect(lpItem->hDC, &lpItem->rcItem, GetSysColorBrush(nColor));
   if (lpItem->itemID < gs_uNumberOfIcons && gs_phIcons[lpItem->itemID]) {
-    DrawIconEx(lpItem->hDC, lpItem->rcItem.left + kIconMargin, lpItem->rcItem.top + kIconMargin,
-               gs_phIcons[lpItem->itemID], kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+    const int iMargin = ScaleForDpi(kIconMargin);
+    const int cxyIcon = ScaleForDpi(kIconSize);
+    DrawIconEx(lpItem->hDC, lpItem->rcItem.left + iMargin, lpItem->rcItem.top + iMargin, gs_phIcons[lpItem->itemID],
+               cxyIcon, cxyIcon, 0, nullptr, DI_NORMAL);
   }
   if ((lpItem->itemState & ODS_FOCUS) && !(lpItem->itemState & ODS_NOFOCUSRECT)) {
     DrawFocusRect(lpItem->hDC, &lpItem->rcItem);
@@ -252,7 +259,7 @@ INT_PTR Reply(HWND hDlg, LRESULT lResult) {
 INT_PTR CALLBACK ChangeIconDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_INITDIALOG:
-      SendDlgItemMessageA(hDlg, IDC_ICONLIST, LB_SETCOLUMNWIDTH, kCellSize, 0);
+      SendDlgItemMessageA(hDlg, IDC_ICONLIST, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(ScaleForDpi(kCellSize)), 0);
       ResizeDialogControls(hDlg);
       SendDlgItemMessageA(hDlg, IDC_ICONFILEBOX, EM_LIMITTEXT, kFileNameSize - 1, 0);
       SetDlgItemTextA(hDlg, IDC_ICONFILEBOX, gs_szFileName);
@@ -264,8 +271,8 @@ INT_PTR CALLBACK ChangeIconDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
     case WM_MEASUREITEM: {
       auto* lpMeasure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       if (lpMeasure->CtlID != IDC_ICONLIST) return FALSE;
-      lpMeasure->itemWidth = kCellSize;
-      lpMeasure->itemHeight = kCellSize;
+      lpMeasure->itemWidth = static_cast<UINT>(ScaleForDpi(kCellSize));
+      lpMeasure->itemHeight = static_cast<UINT>(ScaleForDpi(kCellSize));
       return TRUE;
     }
     case WM_DRAWITEM: {

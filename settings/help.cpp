@@ -65,6 +65,9 @@ const DWORD g_arrContextHelpIDs[] = {
   4301, 1085,
   // System.
   4151, 1082, 4201, 1083,
+  // Import preview and export.
+  2900, 1095, 2901, 1096, 2902, 1097, 2903, 1097, 2904, 1098, 2905, 1099, 2906, 1100,
+  2920, static_cast<DWORD>(-1), 2921, 1101, 2922, 1102, 2923, 1103,
   static_cast<DWORD>(-2), static_cast<DWORD>(-1),
   0, 0,
 };

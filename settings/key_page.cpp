@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "actions/dpi.h"
+#include "settings/fonts.h"
 #include "settings/key_page.h"
 #include "settings/psheet.h"
 #include "executor/protocol.h"
@@ -372,7 +374,7 @@ void ShowKeysStatusHelp(HWND hPage) {
   const int x = (rcStatus.left + 3 * rcStatus.right) / 4;
   const int y = (rcStatus.top + 3 * rcStatus.bottom) / 4;
   ::SendMessageA(hTip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));
-  ::SendMessageA(hTip, TTM_SETMAXTIPWIDTH, 0, 260);
+  ::SendMessageA(hTip, TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(260));
   ::SendMessageA(hTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&stTool));
   ::SetWindowPos(hTip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   gs_lpOriginalToolTipProc =
@@ -498,16 +500,14 @@ void KeysPage_WM_INITDIALOG(HWND hPage) {
   gs_nHolderRecord = -1;
   gs_hHandCursor = LoadHandCursor();
 
+  // The status text's font is the page's: the bold status and the link follow the dialog's
+  // font at every DPI.
   LOGFONTA stFont{};
   HFONT hFont = reinterpret_cast<HFONT>(::SendDlgItemMessageA(hPage, kStatusText, WM_GETFONT, 0, 0));
   if (hFont == nullptr) hFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   ::GetObjectA(hFont, sizeof stFont, &stFont);
-  // A font that leaves its weight to the system (0) has the normal weight.
-  if (stFont.lfWeight == FW_DONTCARE) stFont.lfWeight = FW_NORMAL;
-  stFont.lfWeight += 200;
-  gs_hBoldFont = ::CreateFontIndirectA(&stFont);
-  stFont.lfUnderline = TRUE;
-  gs_hURLFont = ::CreateFontIndirectA(&stFont);
+  gs_hBoldFont = CreateEmphasisFont(stFont, 200, FALSE);
+  gs_hURLFont = CreateEmphasisFont(stFont, 200, TRUE);
 
   HWND hMoreInfo = ::GetDlgItem(hPage, kMoreInfo);
   if (g_ComCtl32Version < kVersion470) {

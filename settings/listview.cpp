@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/dpi.h"
 #include "actions/objects.h"
 #include "settings/listview_columns.h"
 #include "settings/listview_images.h"
@@ -351,7 +352,8 @@ int CreateMainWindowListView() {
     LVCOLUMNA stColumn{};
     stColumn.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     stColumn.fmt = LVCFMT_LEFT;
-    stColumn.cx = static_cast<int>(g_stSettings.*kListColumns[i].pWidth);
+    // The widths are kept at 96 DPI.
+    stColumn.cx = ScaleForDpi(static_cast<int>(g_stSettings.*kListColumns[i].pWidth));
     stColumn.pszText = const_cast<LPSTR>(kListColumns[i].lpszTitle);
     stColumn.iSubItem = i;
     SendMessageA(g_hListView, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&stColumn));
@@ -455,7 +457,7 @@ void ReadListViewColumnWidths() {
   if (!g_hListView || (GetWindowLongPtrA(g_hListView, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT) return;
   for (int i = 0; i < kListColumnCount; ++i) {
     const LRESULT lWidth = SendMessageA(g_hListView, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0);
-    if (lWidth > 0) g_stSettings.*kListColumns[i].pWidth = static_cast<DWORD>(lWidth);
+    if (lWidth > 0) g_stSettings.*kListColumns[i].pWidth = static_cast<DWORD>(UnscaleForDpi(static_cast<int>(lWidth)));
   }
 }
 

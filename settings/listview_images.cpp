@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/dpi.h"
 #include "actions/objects.h"
 #include "actions/tools.h"
 #include "settings/settings.h"
@@ -155,9 +156,15 @@ std::map<LocationKey, int> gs_images;  // the image of each location shown
 // Room for the overlay images beside the icons.
 constexpr int kOverlayRoom = 2;
 
+// The images' sizes: 32 and 16 pixels at 96 DPI.
+int LargeImageSize() { return ScaleForDpi(32); }
+int SmallImageSize() { return ScaleForDpi(16); }
+
 void AttachImageLists(int cImages) {
-  gs_hLargeIconsImageList = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, cImages + kOverlayRoom, 32);
-  gs_hSmallIconsImageList = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR16, cImages + kOverlayRoom, 32);
+  gs_hLargeIconsImageList =
+      ImageList_Create(LargeImageSize(), LargeImageSize(), ILC_MASK | ILC_COLOR16, cImages + kOverlayRoom, 32);
+  gs_hSmallIconsImageList =
+      ImageList_Create(SmallImageSize(), SmallImageSize(), ILC_MASK | ILC_COLOR16, cImages + kOverlayRoom, 32);
   // The list does not share its image lists: those it had are replaced and destroyed here.
   for (auto [iWhich, hList] : {std::pair{LVSIL_NORMAL, gs_hLargeIconsImageList}, std::pair{LVSIL_SMALL, gs_hSmallIconsImageList}}) {
     const auto hOld = reinterpret_cast<HIMAGELIST>(
@@ -220,8 +227,8 @@ std::vector<int> ListImages_Fill(const std::vector<const HOTKEY_RECORD*>& record
       HICON hLarge = nullptr;
       HICON hSmall = nullptr;
       LoadItemIcon(locations[iLocation].iIconIndex, locations[iLocation].file.c_str(), &hLarge, &hSmall);
-      largeTiles.push_back(DrawTile(hLarge, 32));
-      smallTiles.push_back(DrawTile(hSmall, 16));
+      largeTiles.push_back(DrawTile(hLarge, LargeImageSize()));
+      smallTiles.push_back(DrawTile(hSmall, SmallImageSize()));
       if (hLarge) DestroyIcon(hLarge);
       if (hSmall) DestroyIcon(hSmall);
     }
@@ -229,7 +236,8 @@ std::vector<int> ListImages_Fill(const std::vector<const HOTKEY_RECORD*>& record
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const int iFirstImage = ImageList_GetImageCount(gs_hLargeIconsImageList);
     if (ImageList_GetImageCount(gs_hSmallIconsImageList) == iFirstImage &&
-        AddTiles(gs_hLargeIconsImageList, 32, largeTiles, order) && AddTiles(gs_hSmallIconsImageList, 16, smallTiles, order)) {
+        AddTiles(gs_hLargeIconsImageList, LargeImageSize(), largeTiles, order) &&
+        AddTiles(gs_hSmallIconsImageList, SmallImageSize(), smallTiles, order)) {
       for (std::size_t i = 0; i < newLocations.size(); ++i) {
         const int iImage = iFirstImage + static_cast<int>(i);
         imageOfLocation[newLocations[i]] = iImage;

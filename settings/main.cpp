@@ -5,14 +5,16 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "actions/dpi.h"
 #include "actions/objects.h"
 #include "executor/protocol.h"
 #include "actions/tools_handle.h"
+#include "actions/pages.h"
 #include "actions/tools_library.h"
 #include "settings/changes.h"
-#include "settings/psheet.h"
-#include "actions/pages.h"
+#include "settings/exchange.h"
 #include "settings/help.h"
+#include "settings/psheet.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -119,14 +121,19 @@ int RectHeightIfShown(HWND hWnd) {
 }
 
 // The smallest window the user can drag: room for a few rows of the list between the bars,
-// and for the status bar's first part, which ends 200 pixels before the right edge.
+// and for the status bar's first part, which ends 200 pixels before the right edge (sizes
+// at 96 DPI).
 constexpr int kMinClientWidth = 300;
 constexpr int kMinListHeight = 64;
+// The status bar's second part (the action of the selected shortcut), at 96 DPI.
+constexpr int kStatusbarActionPartWidth = 200;
 
 void MainWindow_WM_GETMINMAXINFO(HWND hWnd, MINMAXINFO* lpInfo) {
   const int cyToolbar = RectHeightIfShown(g_hToolbar);
-  RECT rc{0, 0, kMinClientWidth,
-          cyToolbar + SearchBoxRowHeight(kMinClientWidth, cyToolbar) + RectHeightIfShown(g_hStatusbar) + kMinListHeight};
+  const int cxMinClient = ScaleForDpi(kMinClientWidth);
+  RECT rc{0, 0, cxMinClient,
+          cyToolbar + SearchBoxRowHeight(cxMinClient, cyToolbar) + RectHeightIfShown(g_hStatusbar) +
+              ScaleForDpi(kMinListHeight)};
   AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_STYLE)), TRUE,
                      static_cast<DWORD>(GetWindowLongPtrA(hWnd, GWL_EXSTYLE)));
   if (lpInfo->ptMinTrackSize.x < rc.right - rc.left) lpInfo->ptMinTrackSize.x = rc.right - rc.left;
@@ -313,15 +320,17 @@ int CreateMainWindow() {
   // the window where the user cannot reach it.
   const auto iX = static_cast<int>(g_stSettings.PosX);
   const auto iY = static_cast<int>(g_stSettings.PosY);
-  const RECT rcSaved{iX, iY, iX + static_cast<int>(g_stSettings.PosWidth), iY + static_cast<int>(g_stSettings.PosHeight)};
+  // The size is kept at 96 DPI, the position in the screen's pixels.
+  const int cxWindow = ScaleForDpi(static_cast<int>(g_stSettings.PosWidth));
+  const int cyWindow = ScaleForDpi(static_cast<int>(g_stSettings.PosHeight));
+  const RECT rcSaved{iX, iY, iX + cxWindow, iY + cyWindow};
   if (!MonitorFromRect(&rcSaved, MONITOR_DEFAULTTONULL)) {
     g_stSettings.PosX = kDefaultPosX;
     g_stSettings.PosY = kDefaultPosY;
   }
   HWND hWnd = CreateWindowExA(0, kMainWindowClass, kMainWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               static_cast<int>(g_stSettings.PosX), static_cast<int>(g_stSettings.PosY),
-                              static_cast<int>(g_stSettings.PosWidth), static_cast<int>(g_stSettings.PosHeight),
-                              nullptr, nullptr, g_hInstance, nullptr);
+                              cxWindow, cyWindow, nullptr, nullptr, g_hInstance, nullptr);
   return hWnd ? 1 : 0;
 }
 
@@ -356,8 +365,8 @@ void RememberWindowPlacement(bool bPosition, bool bSize) {
     g_stSettings.PosY = static_cast<DWORD>(rc.top);
   }
   if (bSize) {
-    g_stSettings.PosWidth = static_cast<DWORD>(rc.right - rc.left);
-    g_stSettings.PosHeight = static_cast<DWORD>(rc.bottom - rc.top);
+    g_stSettings.PosWidth = static_cast<DWORD>(UnscaleForDpi(rc.right - rc.left));
+    g_stSettings.PosHeight = static_cast<DWORD>(UnscaleForDpi(rc.bottom - rc.top));
   }
   g_stSettings.IsMaximized = SW_SHOWNORMAL;
 }
@@ -377,7 +386,7 @@ int ResizeMainWindowControls() {
   const int cxClient = rcClient.right - rcClient.left;
   const int cyClient = rcClient.bottom - rcClient.top;
   if (g_hStatusbar) {
-    int arrParts[2] = {cxClient - 200, -1};
+    int arrParts[2] = {cxClient - ScaleForDpi(kStatusbarActionPartWidth), -1};
     SendMessageA(g_hStatusbar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(arrParts));
     SendMessageA(g_hStatusbar, WM_SIZE, 0, 0);
   }
@@ -409,7 +418,7 @@ int ProcessMainWindowCommands(UINT uId) {
   // A rename still being typed (the toolbar's buttons and the menus leave the focus in its
   // box) is saved first, so that what these commands read is what the user sees.
   if (uId == IDC_NEWSHORTCUT || uId == IDC_PROPERTIES || uId == IDC_DELETESHORTCUT || uId == IDC_UNDO ||
-      uId == IDC_REDO) {
+      uId == IDC_REDO || uId == IDC_DUPLICATESHORTCUT || uId == IDC_EXPORTSHORTCUTS || uId == IDC_IMPORTSHORTCUTS) {
     EndLabelEdit();
   }
   switch (uId) {
@@ -445,6 +454,9 @@ int ProcessMainWindowCommands(UINT uId) {
       return 1;
     case IDC_WEBSITE: ShellExecuteOpen(kWebSiteAddress); return 1;
     case IDC_FEEDBACK: ShellExecuteOpen(kFeedbackAddress); return 1;
+    case IDC_EXPORTSHORTCUTS: ExportShortcuts(); return 1;
+    case IDC_IMPORTSHORTCUTS: ImportShortcuts(nullptr); return 1;
+    case IDC_DUPLICATESHORTCUT: DuplicateShortcut(); return 1;
     default: return 0;
   }
 }
@@ -529,6 +541,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_EXITMENULOOP:
       if (g_hStatusbar) SendMessageA(g_hStatusbar, SB_SIMPLE, FALSE, 0);
       return 0;
+    case WM_DROPFILES: MainWindow_WM_DROPFILES(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_APP_READCOLUMNWIDTHS: ReadListViewColumnWidths(); return 0;
     case WM_APP_NOTIFYEXECUTOR: NotifyExecutorOfAppliedPages(); return 0;
     default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
@@ -583,6 +596,8 @@ int TavrinMain(HINSTANCE hInstance, LPCSTR lpszCmdLine) {
   }
   CreateMainWindowControls();
   InitMainMenu();
+  // A .json or .tvr file dropped on the window is imported.
+  DragAcceptFiles(g_hMainWindow, TRUE);
   // An earlier run that ended while its Keys page held the executor's keys back (a crash, an
   // update's -u) leaves them free no longer.
   ResumeExecutorHotKeys();

@@ -7,6 +7,7 @@
 #include "settings/changes.h"
 #include "settings/settings.h"
 #include "store/textutil.h"
+#include "store/win/records.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ int SetItemMenuItemsState(HMENU hMenu) {
   EnableItem(hMenu, IDC_DELETESHORTCUT, lSelected >= 1);
   EnableItem(hMenu, IDC_RENAMESHORTCUT, lFocused != -1);
   EnableItem(hMenu, IDC_PROPERTIES, lSelected == 1);
+  EnableItem(hMenu, IDC_DUPLICATESHORTCUT, lSelected == 1);
+  EnableItem(hMenu, IDC_EXPORTSHORTCUTS, GetNumberOfRecords() > 0);
   return 1;
 }
 

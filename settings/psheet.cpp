@@ -15,6 +15,7 @@
 #include "resources/wizard_ids.h"
 #include "settings/changes.h"
 #include "settings/settings.h"
+#include "settings/wizhdr.h"
 #include "store/hotkeys.h"
 #include "store/textutil.h"
 #include "store/win/records.h"
@@ -253,6 +254,28 @@ void MovePageControlsForHost(HWND hPage) {
 
 namespace {
 
+// From common controls 5.80 the wizard's header is the program's to draw (settings/wizhdr.h):
+// the sheet gets empty header texts and paints only the header's background and bitmap.
+bool IsHeaderDrawnHere() { return g_ComCtl32Version >= kVersion580; }
+constexpr char kNoHeaderText[] = "";
+// The settings page's index in the wizard.
+constexpr int kSettingsPageIndex = 3;
+
+void SetPageHeaderText(PROPSHEETPAGEA* lpPage, int nIndex, LPCSTR lpszTitle, LPCSTR lpszSubtitle) {
+  if (IsHeaderDrawnHere()) {
+    SetWizardHeaderText(nIndex, lpszTitle, lpszSubtitle);
+    lpszTitle = kNoHeaderText;
+    lpszSubtitle = kNoHeaderText;
+  }
+  lpPage->pszHeaderTitle = lpszTitle;
+  lpPage->pszHeaderSubTitle = lpszSubtitle;
+}
+
+int CALLBACK WizardSheetCallback(HWND hWizard, UINT uMsg, LPARAM) {
+  if (uMsg == PSCB_INITIALIZED && IsHeaderDrawnHere()) InstallWizardHeader(hWizard);
+  return 0;
+}
+
 void FillWizardPage(PROPSHEETPAGEA* lpPage, int nIndex, void* lpTemplateCopy) {
   const WizardPageText& stText = kWizardPages[nIndex];
   lpPage->hInstance = g_hInstance;
@@ -262,8 +285,7 @@ void FillWizardPage(PROPSHEETPAGEA* lpPage, int nIndex, void* lpTemplateCopy) {
     lpPage->dwSize = sizeof(PROPSHEETPAGEA);
     lpPage->dwFlags = PSP_USETITLE | PSP_USEHEADERTITLE | PSP_USEHEADERSUBTITLE;
     lpPage->pszTemplate = MAKEINTRESOURCEA(stText.uTemplate);
-    lpPage->pszHeaderTitle = stText.lpszHeaderTitle;
-    lpPage->pszHeaderSubTitle = stText.lpszHeaderSubtitle;
+    SetPageHeaderText(lpPage, nIndex, stText.lpszHeaderTitle, stText.lpszHeaderSubtitle);
   } else {
     lpPage->dwSize = PROPSHEETPAGEA_V1_SIZE;
     lpPage->dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
@@ -326,7 +348,8 @@ int OpenWizard(HOTKEY_RECORD** lplpstRecord, void** lplpObjectData) {
   stHeader.ppsp = IsWizard97() ? arrPages : reinterpret_cast<LPCPROPSHEETPAGEA>(arrShortPages);
   if (g_ComCtl32Version >= kVersion580) {
     stHeader.dwSize = sizeof(PROPSHEETHEADERA);
-    stHeader.dwFlags = kPshWizard97 | PSH_HEADER | PSH_WIZARDCONTEXTHELP | PSH_PROPSHEETPAGE;
+    stHeader.dwFlags = kPshWizard97 | PSH_HEADER | PSH_WIZARDCONTEXTHELP | PSH_PROPSHEETPAGE | PSH_USECALLBACK;
+    stHeader.pfnCallback = WizardSheetCallback;
     // A loaded bitmap: some hosts draw no header from a resource id.
     hHeaderBitmap = static_cast<HBITMAP>(
         LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDB_WIZARDHEADER), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
@@ -398,8 +421,7 @@ int AddSettingsPages(HWND hWizard, int nActionType) {
   if (IsWizard97()) {
     stSheetPage.dwSize = sizeof(PROPSHEETPAGEA);
     stSheetPage.dwFlags = PSP_USETITLE | PSP_USEHEADERTITLE | PSP_USEHEADERSUBTITLE;
-    stSheetPage.pszHeaderTitle = stPage.lpszHeaderTitle;
-    stSheetPage.pszHeaderSubTitle = stPage.lpszHeaderSubtitle;
+    SetPageHeaderText(&stSheetPage, kSettingsPageIndex, stPage.lpszHeaderTitle, stPage.lpszHeaderSubtitle);
   } else {
     stSheetPage.dwSize = PROPSHEETPAGEA_V1_SIZE;
     stSheetPage.dwFlags = PSP_USETITLE;

@@ -29,9 +29,8 @@ void GetMenuHintText(UINT uId, LPSTR lpszBuffer, std::size_t cbBuffer) {
   UINT uString = uId;
   if (uId == IDC_TOOLBARVISIBLE && !g_stSettings.IsToolbarVisible) uString = IDS_HINT_SHOWTOOLBAR;
   // Every command's hint is the string with its id; pop-up titles, separators and the
-  // values at menu entry have none.
-  const bool bCommand = (uId >= IDC_NEWSHORTCUT && uId <= IDC_VIEWSBUTTON && uId != IDC_BACKGROUNDSEPARATOR) ||
-                        uId == IDC_UNDO || uId == IDC_REDO;
+  // values at menu entry have none. Commands are numbered below the help topics.
+  const bool bCommand = uId >= IDC_NEWSHORTCUT && uId < IDC_COMMANDS_END && uId != IDC_BACKGROUNDSEPARATOR;
   if (!bCommand ||
       LoadStringA(g_hInstance, uString, lpszBuffer, static_cast<int>(cbBuffer)) <= 0) {
     if (LoadStringA(g_hInstance, IDS_HINT_MENUMODE, lpszBuffer, static_cast<int>(cbBuffer)) <= 0) {

@@ -249,16 +249,7 @@ int RewriteFrom(const PlacedEdit* lpPlaced, DWORD cEdits) {
     return 0;
   }
   // A full disk shows here, before a byte of the file has changed.
-  if (dwNewEnd > dwOldLength && !MakeRoom(dwNewEnd)) {
-    DWORD dwNow = 0;
-    if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
-      UndoFailedChange(&stJournal, false);
-    } else {
-      stJournal.Discard(gs_szJournalPath);
-      ReportChangeFailure();
-    }
-    return 0;
-  }
+  if (!MakeRoomForChange(&stJournal, dwOldLength, dwNewEnd)) return 0;
   ReleaseView();
   const std::uint8_t* lpOld = stJournal.PieceBytes(1);
   FileFiller stFiller(dwFirst);

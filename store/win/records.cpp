@@ -203,6 +203,19 @@ bool MakeRoom(DWORD dwLength) {
   return true;
 }
 
+bool MakeRoomForChange(OpenJournal* lpJournal, DWORD dwOldLength, DWORD dwNewLength) {
+  if (dwNewLength <= dwOldLength || MakeRoom(dwNewLength)) return true;
+  DWORD dwNow = 0;
+  // The file may have grown before the mapping failed: the journal gives the length back.
+  if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
+    UndoFailedChange(lpJournal, false);
+  } else {
+    lpJournal->Discard(gs_szJournalPath);
+    ReportChangeFailure();
+  }
+  return false;
+}
+
 // A change that failed after the data file was touched: the file is written back from the
 // journal and mapped again. When even that fails, the journal stays for the next start and
 // no view is left.
@@ -329,17 +342,7 @@ bool ApplySplice(const Splice& stSplice) {
     return false;
   }
 
-  if (dwNewEnd > dwOldLength && !MakeRoom(dwNewEnd)) {
-    DWORD dwNow = 0;
-    // The file may have grown before the mapping failed: the journal gives the length back.
-    if (GetFileLength(&dwNow) && dwNow != dwOldLength) {
-      UndoFailedChange(&stJournal, false);
-    } else {
-      stJournal.Discard(gs_szJournalPath);
-      ReportChangeFailure();
-    }
-    return false;
-  }
+  if (!MakeRoomForChange(&stJournal, dwOldLength, dwNewEnd)) return false;
 
   // Written through the file. A long tail moves first, while the view still shows it, and the
   // new bytes follow (they may lie where the tail was). The rest is written in place while the

@@ -69,6 +69,10 @@ bool GetFileLength(DWORD* lpdwLength);
 bool SetFileLength(DWORD dwLength);
 // Grows the file to dwLength through a mapping of that length, while the view stays.
 bool MakeRoom(DWORD dwLength);
+// A change that makes the file longer: room for dwNewLength bytes before anything is written.
+// False when there is none: the journal is discarded (or the file given back its length from
+// it) and the user told.
+bool MakeRoomForChange(OpenJournal* lpJournal, DWORD dwOldLength, DWORD dwNewLength);
 // Puts the file back from the journal after a failed change and tells the user.
 void UndoFailedChange(OpenJournal* lpJournal, bool bInPlace);
 // Whether [lp, lp + cb) overlaps the view.

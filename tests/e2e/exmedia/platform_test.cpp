@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,19 +25,13 @@ namespace {
 struct PlatformCall {
   std::string function;
   std::uint64_t a = 0, b = 0, c = 0, d = 0;
-  double msSinceStart = 0;  // from the start of the operation under test
 };
 
 std::vector<PlatformCall> gs_calls;
-std::chrono::steady_clock::time_point gs_start;
 bool gs_bHasSetSystemPowerState = true;
 
-double Elapsed() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gs_start).count();
-}
-
 BOOL WINAPI RecordExitWindowsEx(UINT uFlags, DWORD dwReason) {
-  gs_calls.push_back({"ExitWindowsEx", uFlags, dwReason, 0, 0, Elapsed()});
+  gs_calls.push_back({"ExitWindowsEx", uFlags, dwReason, 0, 0});
   return TRUE;
 }
 
@@ -60,7 +53,7 @@ BOOL WINAPI RecordAdjustTokenPrivileges(HANDLE, BOOL bDisableAll, PTOKEN_PRIVILE
 
 BOOL WINAPI RecordSetSystemPowerState(BOOL bSuspend, BOOL bForce) {
   gs_calls.push_back({"SetSystemPowerState", static_cast<std::uintptr_t>(bSuspend),
-                      static_cast<std::uintptr_t>(bForce), 0, 0, Elapsed()});
+                      static_cast<std::uintptr_t>(bForce), 0, 0});
   return TRUE;
 }
 
@@ -83,14 +76,33 @@ LONG WINAPI RecordChangeDisplaySettings(DEVMODEA* lpDevMode, DWORD dwFlags) {
 
 LRESULT WINAPI RecordDesktopDefWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   gs_calls.push_back({"DefWindowProc", reinterpret_cast<std::uintptr_t>(hWnd), uMsg, wParam,
-                      static_cast<std::uintptr_t>(lParam), Elapsed()});
+                      static_cast<std::uintptr_t>(lParam)});
   return 0;
+}
+
+// The waits are recorded, not made: what is asked for is exact, whatever the machine's load.
+void WINAPI RecordSleep(DWORD dwMilliseconds) { gs_calls.push_back({"Sleep", dwMilliseconds}); }
+
+// The calls other than the waits, and the milliseconds waited before the first of them.
+std::vector<PlatformCall> CallsBesideSleeps() {
+  std::vector<PlatformCall> calls;
+  for (const PlatformCall& call : gs_calls) {
+    if (call.function != "Sleep") calls.push_back(call);
+  }
+  return calls;
+}
+std::uint64_t SleptBeforeTheFirstCall() {
+  std::uint64_t ms = 0;
+  for (const PlatformCall& call : gs_calls) {
+    if (call.function != "Sleep") break;
+    ms += call.a;
+  }
+  return ms;
 }
 
 DWORD Invoke(ExecutorOperation operation, std::uint32_t value) {
   // The operations get the executor's zero-padded copy of the action data.
   std::uint32_t block[8] = {value};
-  gs_start = std::chrono::steady_clock::now();
   return operation(block);
 }
 
@@ -105,6 +117,7 @@ class PlatformTest : public ::testing::Test {
     g_stPlatform.pfnFindSetSystemPowerState = FindRecordingSetSystemPowerState;
     g_stPlatform.pfnChangeDisplaySettings = RecordChangeDisplaySettings;
     g_stPlatform.pfnDesktopDefWindowProc = RecordDesktopDefWindowProc;
+    g_stPlatform.pfnSleep = RecordSleep;
   }
   void TearDown() override { g_stPlatform = m_saved; }
   PLATFORM_ENTRY_POINTS m_saved{};
@@ -157,22 +170,24 @@ TEST_F(PlatformTest, VideoModeBeyondTheEnumerationChangesNothing) {
 
 TEST_F(PlatformTest, ScreenSaverStartsAfterItsDelayInHundredthsOfASecond) {
   const std::uintptr_t desktop = reinterpret_cast<std::uintptr_t>(GetDesktopWindow());
-  // 0x100 is a delay of 0: readers take bits 0-7.
-  for (const std::uint32_t delay : {0u, 0x100u, 200u}) {
+  struct Case {
+    std::uint32_t value;
+    std::uint64_t ms;
+  };
+  // 200 hundredths are 2 seconds; 0x100 is a delay of 0 (readers take bits 0-7), 0x1C8 one of 200.
+  for (const Case c : {Case{0, 0}, Case{0x100, 0}, Case{1, 10}, Case{200, 2000}, Case{0x1C8, 2000}}) {
     gs_calls.clear();
-    EXPECT_EQ(Invoke(StartScreenSaver_Execute, delay), 1u);
-    ASSERT_EQ(gs_calls.size(), 1u);
-    const PlatformCall& call = gs_calls[0];
+    EXPECT_EQ(Invoke(StartScreenSaver_Execute, c.value), 1u);
+    const std::vector<PlatformCall> calls = CallsBesideSleeps();
+    ASSERT_EQ(calls.size(), 1u) << c.value;
+    EXPECT_EQ(gs_calls.back().function, "DefWindowProc") << "nothing waits after the start: " << c.value;
+    EXPECT_EQ(SleptBeforeTheFirstCall(), c.ms) << c.value;
+    const PlatformCall& call = calls[0];
     EXPECT_EQ(call.function, "DefWindowProc");
     EXPECT_EQ(call.a, desktop);
     EXPECT_EQ(call.b, static_cast<std::uintptr_t>(WM_SYSCOMMAND));
     EXPECT_EQ(call.c, static_cast<std::uintptr_t>(SC_SCREENSAVE));
     EXPECT_EQ(call.d, 0u);
-    if ((delay & 0xFF) == 0) {
-      EXPECT_LT(call.msSinceStart, 2000.0) << delay;
-    } else {
-      EXPECT_GE(call.msSinceStart, 1990.0) << "200 hundredths are 2 seconds";
-    }
   }
 }
 
@@ -195,17 +210,16 @@ TEST_F(PlatformTest, MonitorPowerFollowsWhatWasSentLast) {
   for (const Step& step : steps) {
     gs_calls.clear();
     EXPECT_EQ(Invoke(MonitorOnOff_Execute, step.command), 1u);
-    ASSERT_EQ(gs_calls.size(), 1u);
-    const PlatformCall& call = gs_calls[0];
+    const std::vector<PlatformCall> calls = CallsBesideSleeps();
+    ASSERT_EQ(calls.size(), 1u);
+    const PlatformCall& call = calls[0];
     EXPECT_EQ(call.a, desktop);
     EXPECT_EQ(call.b, static_cast<std::uintptr_t>(WM_SYSCOMMAND));
     EXPECT_EQ(call.c, static_cast<std::uintptr_t>(SC_MONITORPOWER));
     EXPECT_EQ(static_cast<LPARAM>(call.d), step.state) << "command " << step.command;
-    if (step.state == 2) {
-      EXPECT_GE(call.msSinceStart, 245.0) << "off waits 250 ms for the keys to be let go";
-    } else {
-      EXPECT_LT(call.msSinceStart, 245.0) << "on is sent at once";
-    }
+    // Off waits 250 ms for the keys to be let go (their release would wake the monitor); on
+    // is sent at once.
+    EXPECT_EQ(SleptBeforeTheFirstCall(), step.state == 2 ? 250u : 0u) << "command " << step.command;
   }
 }
 

@@ -370,6 +370,80 @@ TEST_F(Paste, TextArrivesInAnEditControlAndTheClipboardIsPutBack) {
   }
 }
 
+// A program that reads the clipboard whenever it can, as a clipboard viewer that polls does:
+// it opens the clipboard without a window of its own, looks at the formats and closes it
+// again, over and over.
+class ClipboardReader {
+ public:
+  ClipboardReader() : thread_(CreateThread(nullptr, 0, Loop, this, 0, nullptr)) {}
+  ~ClipboardReader() {
+    stop_ = true;
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+  }
+  ClipboardReader(const ClipboardReader&) = delete;
+  ClipboardReader& operator=(const ClipboardReader&) = delete;
+  int Reads() const { return reads_; }
+  int Loops() const { return loops_; }
+
+ private:
+  static DWORD WINAPI Loop(LPVOID parameter) {
+    auto* self = static_cast<ClipboardReader*>(parameter);
+    while (!self->stop_) {
+      if (OpenClipboard(nullptr)) {
+        for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
+        }
+        CloseClipboard();
+        ++self->reads_;
+      }
+      ++self->loops_;
+      Sleep(0);
+    }
+    return 0;
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reads_{0};
+  std::atomic<int> loops_{0};
+  HANDLE thread_;
+};
+
+// Such a program reading while the paste puts the user's clipboard back takes nothing away:
+// the paste waits for the editor, which keeps the clipboard open after it pasted, and the
+// reader begins before the editor lets go, so that the two meet while the clipboard is put
+// back. (Another program can never enter the paste's own use of the clipboard.)
+TEST_F(Paste, AProgramReadingTheClipboardMeanwhileCostsTheUserNothing) {
+  StartExecutor({PasteText(0, "read")});
+  PasteTarget target;
+  ASSERT_TRUE(target.Focus());
+  std::string expected;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE("paste " + std::to_string(i + 1));
+    FillClipboard(false);
+    const ClipboardSnapshot before = ReadClipboard();
+    ASSERT_GE(before.formats.size(), 3u) << before;
+    target.HoldClipboardAfterNextPaste(true);
+    ASSERT_TRUE(e2e::PressHotKey(kMods, VK_F2));
+    expected += "read";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return target.IsHoldingClipboard() && target.Text() == expected; }))
+        << target.Text();
+    // The reader reads from before the editor lets go until well after the clipboard has
+    // changed back (its sequence number moves), and the clipboard is compared once it is gone.
+    const DWORD dwSequence = GetClipboardSequenceNumber();
+    {
+      ClipboardReader reader;
+      ASSERT_TRUE(e2e::WaitUntil([&] { return reader.Loops() > 0; }));
+      target.HoldClipboardAfterNextPaste(false);
+      ASSERT_TRUE(e2e::WaitUntil([&] { return GetClipboardSequenceNumber() != dwSequence; }));
+      const int nReads = reader.Reads();
+      ASSERT_TRUE(e2e::WaitUntil([&] { return reader.Reads() > nReads + 20; }));
+    }
+    ClipboardSnapshot after;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return (after = ReadClipboard()) == before; }))
+        << "clipboard before " << before << ", after " << after;
+    if (HasFailure()) return;
+  }
+}
+
 TEST_F(Paste, ASecondPressDuringAPasteDoesNothing) {
   StartExecutor({PasteText(0, "one"), PasteText(1, "two")});
   PasteTarget target;

@@ -26,6 +26,40 @@ TestRecord RecordOfType(int typeIndex, const std::string& name, UINT uModifiers,
   return record;
 }
 
+std::vector<TestRecord> RecordsOfEveryType() {
+  std::vector<TestRecord> records;
+  for (int i = 0; i < kNumberOfActionTypes; ++i) {
+    records.push_back(
+        RecordOfType(i, g_arrActionTypeInfo[i].name, MOD_CONTROL | MOD_ALT | MOD_SHIFT, static_cast<UINT>('A' + i)));
+  }
+  return records;
+}
+
+namespace {
+constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+constexpr char kLogPixels[] = "LogPixels";
+}  // namespace
+
+LogPixelsSetting::LogPixelsSetting() {
+  m_bHad = e2e::RegReadDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, &m_dwValue);
+}
+
+LogPixelsSetting::~LogPixelsSetting() {
+  if (m_bHad) {
+    e2e::RegWriteDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, m_dwValue);
+    return;
+  }
+  HKEY hKey = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+    RegDeleteValueA(hKey, kLogPixels);
+    RegCloseKey(hKey);
+  }
+}
+
+bool LogPixelsSetting::Use(int dpi) {
+  return e2e::RegWriteDword(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, static_cast<DWORD>(dpi));
+}
+
 HWND FocusOf(HWND hWnd) {
   GUITHREADINFO stInfo{};
   stInfo.cbSize = sizeof stInfo;
@@ -224,7 +258,13 @@ void RealProgramTest::SetUp() {
 
 void RealProgramTest::Start(const std::vector<TestRecord>& records, bool withExecutor, const std::string& folderName) {
   const ::testing::TestInfo* lpInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-  m_folder = e2e::MakeFreshFolder(folderName.empty() ? std::string("keyboard.") + lpInfo->name() : folderName);
+  // A parameterised test's name holds a slash ("Test/Dpi144"), which no folder name may.
+  std::string name = folderName.empty() ? std::string("keyboard.") + lpInfo->name() : folderName;
+  for (char& c : name) {
+    if (c == '/' || c == '\\') c = '.';
+  }
+  m_folder = e2e::MakeFreshFolder(name);
+  ASSERT_FALSE(m_folder.empty()) << "no folder " << name;
   ASSERT_TRUE(e2e::CopyProductFiles({"tavrin.exe", "tavrexec.exe"}, m_folder));
   char szUser[257] = {};
   DWORD cchUser = sizeof szUser;
@@ -356,6 +396,66 @@ HWND RealProgramTest::OpenSheet(int iItem) {
 HWND RealProgramTest::ShowTab(HWND hSheet, int iIndex, int idOnPage) {
   PostMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(iIndex), 0);
   return WaitForPageWith(hSheet, idOnPage);
+}
+
+HWND RealProgramTest::ShowTabAt(HWND hSheet, int iIndex) {
+  PostMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(iIndex), 0);
+  HWND hPage = nullptr;
+  e2e::WaitUntil([&] {
+    hPage = CurrentPage(hSheet);
+    LRESULT lIndex = -1;
+    return hPage != nullptr && IsWindowVisible(hPage) &&
+           e2e::SendWithTimeout(hSheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(hPage), 0, &lIndex) &&
+           lIndex == iIndex;
+  });
+  return hPage;
+}
+
+bool RealProgramTest::BackToActionPage(HWND hWizard) {
+  // The settings page's Back jumps to the Action page; the Keys page's to the settings page.
+  for (int nStep = 0; nStep < 2; ++nStep) {
+    HWND hFrom = CurrentPage(hWizard);
+    PressButton(hWizard, PSBTN_BACK);
+    if (!e2e::WaitUntil([&] { return CurrentPage(hWizard) != hFrom; })) return false;
+    if (WaitForPageWith(hWizard, kActionTree, 2000) != nullptr) return true;
+  }
+  return false;
+}
+
+int RealProgramTest::VisitWizardPages(HWND hWizard, const std::function<void(const std::string&, HWND)>& visit) {
+  HWND hActionPage = WaitForPageWith(hWizard, kActionTree);
+  if (hActionPage == nullptr) return 0;
+  HWND hTree = GetDlgItem(hActionPage, kActionTree);
+  int nShown = 0;
+  for (HTREEITEM hLeaf : TreeLeaves(hTree, TVI_ROOT)) {
+    const std::string type = TreeItemText(hTree, hLeaf);
+    HWND hPage = ChooseType(hWizard, hLeaf);
+    if (hPage == nullptr) {
+      ADD_FAILURE() << "no settings page for " << type;
+      if (WaitForPageWith(hWizard, kActionTree, 1000) == nullptr && !BackToActionPage(hWizard)) return nShown;
+      continue;
+    }
+    visit(type, hPage);
+    if (nShown++ == 0) {
+      PressButton(hWizard, PSBTN_NEXT);
+      HWND hKeys = WaitForPageWith(hWizard, kCaptureBox);
+      EXPECT_NE(hKeys, nullptr);
+      if (hKeys != nullptr) visit("the Keys page", hKeys);
+      PressButton(hWizard, PSBTN_NEXT);
+      HWND hName = WaitForPageWith(hWizard, kNameBox);
+      EXPECT_NE(hName, nullptr);
+      // The last page shows Finish in the place of Next.
+      EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(GetDlgItem(hWizard, kFinishButton)) != FALSE; }));
+      if (hName != nullptr) visit("the Name and Icon page", hName);
+      PressButton(hWizard, PSBTN_BACK);
+      EXPECT_NE(WaitForPageWith(hWizard, kCaptureBox), nullptr);
+    }
+    if (!BackToActionPage(hWizard)) {
+      ADD_FAILURE() << "no way back to the Action page from " << type;
+      return nShown;
+    }
+  }
+  return nShown;
 }
 
 void RealProgramTest::CloseDialogs() {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ inline constexpr int kNameBox = 2012;
 // A shortcut of type `typeIndex` (the catalogue's order) with a block its page reads: the
 // value 0, or "x" for each text of the type.
 TestRecord RecordOfType(int typeIndex, const std::string& name, UINT uModifiers, UINT uKey);
+
+// One shortcut of every type of the catalogue, in its order, each with its own key.
+std::vector<TestRecord> RecordsOfEveryType();
+
+// The DPI that programs started from now on get (the user's "LogPixels"), put back as it was
+// when the object goes.
+class LogPixelsSetting {
+ public:
+  LogPixelsSetting();
+  ~LogPixelsSetting();
+  LogPixelsSetting(const LogPixelsSetting&) = delete;
+  LogPixelsSetting& operator=(const LogPixelsSetting&) = delete;
+  bool Use(int dpi);
+
+ private:
+  bool m_bHad = false;
+  DWORD m_dwValue = 96;
+};
 
 // The window that has the keyboard focus in the thread of `hWnd`.
 HWND FocusOf(HWND hWnd);
@@ -108,6 +127,14 @@ class RealProgramTest : public ::testing::Test {
   HWND OpenSheet(int iItem);
   // A tab of the property sheet, shown with PSM_SETCURSEL; the page, or null.
   HWND ShowTab(HWND hSheet, int iIndex, int idOnPage);
+  HWND ShowTabAt(HWND hSheet, int iIndex);
+  // From the Action page: the settings page of every type it lists, one after the other,
+  // each given to `visit` with its name while it shows; after the first, the wizard's Keys
+  // and Name and Icon pages too ("the Keys page", "the Name and Icon page"). Back on the
+  // Action page at the end; the number of settings pages shown.
+  int VisitWizardPages(HWND hWizard, const std::function<void(const std::string&, HWND)>& visit);
+  // Back from a settings page (or the Keys page) to the Action page.
+  bool BackToActionPage(HWND hWizard);
   // Closes whatever sheet or dialog of the program is open (Cancel) and waits.
   void CloseDialogs();
   // Gives a control of a page the focus as a click or Tab would (the sheet's WM_NEXTDLGCTL)

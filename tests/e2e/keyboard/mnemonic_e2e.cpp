@@ -83,43 +83,12 @@ TEST_F(MnemonicTest, NoPageOfTheWizardSharesALetterWithTheWizardsButtonsOrWithIt
   EXPECT_NE(letters.find('B'), std::string::npos) << "no \"< &Back\" read";
   EXPECT_NE(letters.find('N'), std::string::npos) << "no \"&Next >\" read";
 
-  HWND hTree = GetDlgItem(hActionPage, kActionTree);
-  const std::vector<HTREEITEM> leaves = TreeLeaves(hTree, TVI_ROOT);
-  EXPECT_GE(leaves.size(), static_cast<std::size_t>(kNumberOfActionTypes));
-  int nPagesSeen = 0;
-  for (HTREEITEM hLeaf : leaves) {
-    const std::string type = TreeItemText(hTree, hLeaf);
-    HWND hPage = ChooseType(hWizard, hLeaf);
-    if (hPage == nullptr) {
-      ADD_FAILURE() << "no settings page for " << type;
-      continue;
-    }
-    ++nPagesSeen;
-    report += Clashes(type + " in the wizard", hWizard, hPage);
-    if (nPagesSeen == 1) {
-      // The wizard's own later pages, once, from the first type on.
-      PressButton(hWizard, PSBTN_NEXT);
-      HWND hKeys = WaitForPageWith(hWizard, kCaptureBox);
-      ASSERT_NE(hKeys, nullptr);
-      report += Clashes("the Keys page in the wizard", hWizard, hKeys);
-      PressButton(hWizard, PSBTN_NEXT);
-      HWND hName = WaitForPageWith(hWizard, kNameBox);
-      ASSERT_NE(hName, nullptr);
-      ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(GetDlgItem(hWizard, kFinishButton)) != FALSE; }));
-      report += Clashes("the Name and Icon page in the wizard", hWizard, hName);
-      PressButton(hWizard, PSBTN_BACK);
-      ASSERT_NE(WaitForPageWith(hWizard, kCaptureBox), nullptr);
-    }
-    // Back to the Action page: the settings page's Back jumps there.
-    HWND hBackFrom = CurrentPage(hWizard);
-    PressButton(hWizard, PSBTN_BACK);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return CurrentPage(hWizard) != hBackFrom; }));
-    if (WaitForPageWith(hWizard, kActionTree, 2000) == nullptr) {
-      PressButton(hWizard, PSBTN_BACK);
-      ASSERT_NE(WaitForPageWith(hWizard, kActionTree), nullptr);
-    }
-  }
-  EXPECT_EQ(nPagesSeen, static_cast<int>(leaves.size()));
+  const std::size_t nTypes = TreeLeaves(GetDlgItem(hActionPage, kActionTree), TVI_ROOT).size();
+  EXPECT_GE(nTypes, static_cast<std::size_t>(kNumberOfActionTypes));
+  const int nShown = VisitWizardPages(hWizard, [&](const std::string& name, HWND hPage) {
+    report += Clashes(name + " in the wizard", hWizard, hPage);
+  });
+  EXPECT_EQ(nShown, static_cast<int>(nTypes));
   EXPECT_EQ(report, "");
 }
 
@@ -154,12 +123,7 @@ TEST_F(MnemonicTest, OnTheStartProgramPageAltBGoesBackAndAltOBrowses) {
 }
 
 TEST_F(MnemonicTest, NoPageOfThePropertySheetSharesALetterWithTheSheetsButtonsOrWithItself) {
-  std::vector<TestRecord> records;
-  for (int i = 0; i < kNumberOfActionTypes; ++i) {
-    records.push_back(
-        RecordOfType(i, g_arrActionTypeInfo[i].name, MOD_CONTROL | MOD_ALT | MOD_SHIFT, static_cast<UINT>('A' + i)));
-  }
-  Start(records);
+  Start(RecordsOfEveryType());
   std::string report;
   for (int i = 0; i < kNumberOfActionTypes; ++i) {
     const std::string type = g_arrActionTypeInfo[i].name;
@@ -170,29 +134,15 @@ TEST_F(MnemonicTest, NoPageOfThePropertySheetSharesALetterWithTheSheetsButtonsOr
       for (const Labelled& button : MnemonicsOfChildren(hSheet, true)) letters += button.cMnemonic;
       EXPECT_NE(letters.find('A'), std::string::npos) << "no \"&Apply\" read";
     }
-    const struct {
-      int iTab;
-      int idOnPage;
-      const char* lpszName;
-    } kTabs[] = {{0, kNameBox, "General"}, {1, kCaptureBox, "Keys"}, {2, 0, "Settings"}};
-    for (const auto& tab : kTabs) {
-      HWND hPage = nullptr;
-      if (tab.idOnPage != 0) {
-        hPage = ShowTab(hSheet, tab.iTab, tab.idOnPage);
-      } else {
-        HWND hBefore = CurrentPage(hSheet);
-        PostMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(tab.iTab), 0);
-        e2e::WaitUntil([&] {
-          hPage = CurrentPage(hSheet);
-          return hPage != nullptr && hPage != hBefore && IsWindowVisible(hPage);
-        });
-      }
+    // The program's own pages are the same for every type: read them with the first.
+    const char* const kTabs[] = {"General", "Keys", "Settings"};
+    for (int iTab = i == 0 ? 0 : 2; iTab < 3; ++iTab) {
+      HWND hPage = ShowTabAt(hSheet, iTab);
       if (hPage == nullptr) {
-        ADD_FAILURE() << "no " << tab.lpszName << " tab for " << type;
+        ADD_FAILURE() << "no " << kTabs[iTab] << " tab for " << type;
         continue;
       }
-      // The program's own pages are the same for every type: read them with the first.
-      if (i == 0 || tab.iTab == 2) report += Clashes(type + "'s " + tab.lpszName + " tab", hSheet, hPage);
+      report += Clashes(type + "'s " + kTabs[iTab] + " tab", hSheet, hPage);
     }
     PressButton(hSheet, PSBTN_CANCEL);
     ASSERT_TRUE(e2e::WaitForWindowGone(hSheet)) << type;

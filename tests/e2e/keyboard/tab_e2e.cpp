@@ -124,50 +124,21 @@ TEST_F(TabOrderTest, InTheWizardTabGoesRoundEveryPageAndTheWizardsButtons) {
   ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(hWizard, kNextButton)) != FALSE; }));
   std::string report = CheckRound("the Action page", hWizard, hActionPage);
 
-  bool bOwnPagesSeen = false;
-  for (HTREEITEM hLeaf : leaves) {
-    const std::string type = TreeItemText(hTree, hLeaf);
-    HWND hPage = ChooseType(hWizard, hLeaf);
-    if (hPage == nullptr) {
-      ADD_FAILURE() << "no settings page for " << type;
-      continue;
-    }
-    // Next is enabled once the page has what it needs: the round with every button.
-    if (!IsWindowEnabled(GetDlgItem(hWizard, kNextButton))) {
-      HWND hFirstBox = nullptr;
-      for (HWND hChild = GetWindow(hPage, GW_CHILD); hChild != nullptr && hFirstBox == nullptr;
-           hChild = GetWindow(hChild, GW_HWNDNEXT)) {
-        if (lstrcmpiA(e2e::ClassNameOf(hChild).c_str(), "Edit") == 0 && IsWindowEnabled(hChild)) hFirstBox = hChild;
-      }
-      if (hFirstBox != nullptr) {
+  VisitWizardPages(hWizard, [&](const std::string& name, HWND hPage) {
+    // Next is enabled once a page has what it needs: the round with every button.
+    if (!IsWindowEnabled(GetDlgItem(hWizard, kNextButton)) && GetDlgItem(hPage, kCaptureBox) == nullptr &&
+        GetDlgItem(hPage, kNameBox) == nullptr) {
+      for (HWND hChild = GetWindow(hPage, GW_CHILD); hChild != nullptr; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+        if (lstrcmpiA(e2e::ClassNameOf(hChild).c_str(), "Edit") != 0 || !IsWindowEnabled(hChild)) continue;
         // WM_SETTEXT reports no change of a multi-line box: the page hears of it as of typing.
-        e2e::SetText(hFirstBox, "C:\\windows\\notepad.exe");
-        e2e::SendWithTimeout(hPage, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hFirstBox), EN_CHANGE),
-                             reinterpret_cast<LPARAM>(hFirstBox));
+        e2e::SetText(hChild, "C:\\windows\\notepad.exe");
+        e2e::SendWithTimeout(hPage, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hChild), EN_CHANGE),
+                             reinterpret_cast<LPARAM>(hChild));
+        break;
       }
     }
-    report += CheckRound(type + " in the wizard", hWizard, hPage);
-    if (!bOwnPagesSeen) {
-      bOwnPagesSeen = true;
-      PressButton(hWizard, PSBTN_NEXT);
-      HWND hKeys = WaitForPageWith(hWizard, kCaptureBox);
-      ASSERT_NE(hKeys, nullptr);
-      report += CheckRound("the Keys page in the wizard", hWizard, hKeys);
-      PressButton(hWizard, PSBTN_NEXT);
-      HWND hName = WaitForPageWith(hWizard, kNameBox);
-      ASSERT_NE(hName, nullptr);
-      report += CheckRound("the Name and Icon page in the wizard", hWizard, hName);
-      PressButton(hWizard, PSBTN_BACK);
-      ASSERT_NE(WaitForPageWith(hWizard, kCaptureBox), nullptr);
-    }
-    HWND hBackFrom = CurrentPage(hWizard);
-    PressButton(hWizard, PSBTN_BACK);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return CurrentPage(hWizard) != hBackFrom; }));
-    if (WaitForPageWith(hWizard, kActionTree, 2000) == nullptr) {
-      PressButton(hWizard, PSBTN_BACK);
-      ASSERT_NE(WaitForPageWith(hWizard, kActionTree), nullptr);
-    }
-  }
+    report += CheckRound(name + " in the wizard", hWizard, hPage);
+  });
   EXPECT_EQ(report, "");
 }
 
@@ -192,33 +163,19 @@ TEST_F(TabOrderTest, CtrlTabTypesATabIntoTheTextToPasteAndTabLeavesIt) {
 }
 
 TEST_F(TabOrderTest, InThePropertySheetTabGoesRoundEveryPageAndTheSheetsButtons) {
-  std::vector<TestRecord> records;
-  for (int i = 0; i < kNumberOfActionTypes; ++i) {
-    records.push_back(
-        RecordOfType(i, g_arrActionTypeInfo[i].name, MOD_CONTROL | MOD_ALT | MOD_SHIFT, static_cast<UINT>('A' + i)));
-  }
-  Start(records);
+  Start(RecordsOfEveryType());
   std::string report;
   for (int i = 0; i < kNumberOfActionTypes; ++i) {
     const std::string type = g_arrActionTypeInfo[i].name;
     HWND hSheet = OpenSheet(i);
     ASSERT_NE(hSheet, nullptr) << type;
-    if (i == 0) {
-      HWND hGeneral = WaitForPageWith(hSheet, kNameBox);
-      ASSERT_NE(hGeneral, nullptr);
-      report += CheckRound("the General tab", hSheet, hGeneral);
-      HWND hKeys = ShowTab(hSheet, 1, kCaptureBox);
-      ASSERT_NE(hKeys, nullptr);
-      report += CheckRound("the Keys tab", hSheet, hKeys);
+    // The program's own pages are the same for every type: tabbed round with the first.
+    const char* const kTabs[] = {"the General tab", "the Keys tab", "'s Settings tab"};
+    for (int iTab = i == 0 ? 0 : 2; iTab < 3; ++iTab) {
+      HWND hPage = ShowTabAt(hSheet, iTab);
+      ASSERT_NE(hPage, nullptr) << type << " " << kTabs[iTab];
+      report += CheckRound(iTab == 2 ? type + kTabs[iTab] : std::string(kTabs[iTab]), hSheet, hPage);
     }
-    HWND hBefore = CurrentPage(hSheet);
-    PostMessageA(hSheet, PSM_SETCURSEL, 2, 0);
-    HWND hPage = nullptr;
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-      hPage = CurrentPage(hSheet);
-      return hPage != nullptr && hPage != hBefore && IsWindowVisible(hPage);
-    })) << type;
-    report += CheckRound(type + "'s Settings tab", hSheet, hPage);
     PressButton(hSheet, PSBTN_CANCEL);
     ASSERT_TRUE(e2e::WaitForWindowGone(hSheet)) << type;
   }

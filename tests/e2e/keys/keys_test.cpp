@@ -452,6 +452,24 @@ TEST_F(KeysPageTest, CombinationsThatGetInTheWayAreNotRecommendedButUsable) {
   sheet_test::SaveScreen("keys", "not-recommended");
 }
 
+// The eleven punctuation keys, each under its name on the US layout: alone or with Shift they
+// type a character, so those two are not recommended; and Win with comma, period, semicolon
+// (and plus, the Magnifier's) are current Windows' own. With any other set of the four
+// modifiers the key can be used.
+TEST_F(KeysPageTest, PunctuationKeysAreNotRecommendedAloneAndWithShiftOnly) {
+  OpenWizard();
+  const char* const keys[] = {";", "=", ",", "-", ".", "/", "`", "[", "\\", "]", "'"};
+  const std::string windowsOwn = ",.;=";
+  for (const char* key : keys) {
+    for (UINT uMods = 0; uMods <= (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN); ++uMods) {
+      Choose(uMods, key);
+      const bool bInTheWay = uMods == 0 || uMods == MOD_SHIFT ||
+                             (uMods == MOD_WIN && windowsOwn.find(key[0]) != std::string::npos);
+      EXPECT_EQ(Status(), bInTheWay ? kNotRecommended : kUsable) << "modifiers " << uMods << " key " << key;
+    }
+  }
+}
+
 TEST_F(KeysPageTest, InUseIsRedAndBoldNotRecommendedBoldInTheNormalColour) {
   OpenWizard();
   ASSERT_TRUE(e2e::Activate(m_host.Sheet()));
@@ -676,6 +694,58 @@ TEST_F(KeysPageTest, TheCaptureBoxTakesPressedCombinations) {
   EXPECT_TRUE(m_host.WaitForPage(2));
   EXPECT_EQ(g_lpstRecordToEdit->uVirtualKey, static_cast<UINT>('Y'));
   EXPECT_EQ(g_lpstRecordToEdit->uModifiers, 0u);
+}
+
+// The numeric keypad with Num Lock off sends the cursor block's codes without the extended
+// flag: each is taken as its keypad key; the separate cursor block keeps its codes. The
+// right Win key is Win as the left one is.
+TEST_F(KeysPageTest, KeypadKeysWithNumLockOffAndTheRightWinKeyAreCapturedAsTheKeysPressed) {
+  OpenWizard();
+  FocusCaptureBox();
+  struct Case {
+    WORD vk;
+    bool bExtended;
+    const char* name;
+  };
+  const Case cases[] = {
+      {VK_CLEAR, false, "Num 5"},     {VK_PRIOR, false, "Num 9"},   {VK_PRIOR, true, "Page Up"},
+      {VK_NEXT, false, "Num 3"},      {VK_NEXT, true, "Page Down"}, {VK_END, false, "Num 1"},
+      {VK_END, true, "End"},          {VK_HOME, false, "Num 7"},    {VK_HOME, true, "Home"},
+      {VK_LEFT, false, "Num 4"},      {VK_LEFT, true, "Left Arrow"}, {VK_UP, false, "Num 8"},
+      {VK_UP, true, "Up Arrow"},      {VK_RIGHT, false, "Num 6"},   {VK_RIGHT, true, "Right Arrow"},
+      {VK_DOWN, false, "Num 2"},      {VK_DOWN, true, "Down Arrow"}, {VK_INSERT, false, "Num 0"},
+      {VK_INSERT, true, "Insert"},    {VK_DELETE, false, "Num ."},  {VK_DELETE, true, "Delete"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SendKey(c.vk, c.bExtended));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == c.name; })) << c.name << ": " << Capture();
+    EXPECT_EQ(SelectedKey(), c.name);
+  }
+
+  ASSERT_TRUE(e2e::PressKeys({VK_RWIN, 'J'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Capture() == "Win + J"; })) << Capture();
+  EXPECT_EQ(CheckedModifiers(), static_cast<UINT>(MOD_WIN));
+}
+
+// Tab and Shift+Tab in the capture box go on to the next control and back to the one before.
+TEST_F(KeysPageTest, ShiftTabInTheCaptureBoxGoesBackAndTabForward) {
+  OpenWizard();
+  FocusCaptureBox();
+  HWND hBox = m_host.Control(kCaptureBox);
+  const std::string proposed = Capture();
+  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  HWND hAfter = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hAfter = FocusOf(m_host.Sheet())) != hBox; }));
+  FocusCaptureBox();
+  ASSERT_TRUE(e2e::PressKeys({VK_SHIFT, VK_TAB}));
+  HWND hBefore = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (hBefore = FocusOf(m_host.Sheet())) != hBox; }));
+  EXPECT_NE(hBefore, hAfter) << "Shift+Tab went forward too";
+  // From the control before it, Tab comes back to the box.
+  ASSERT_TRUE(e2e::PressKey(VK_TAB));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return FocusOf(m_host.Sheet()) == hBox; }))
+      << e2e::ClassNameOf(FocusOf(m_host.Sheet())) << " " << GetDlgCtrlID(FocusOf(m_host.Sheet()));
+  EXPECT_EQ(Capture(), proposed) << "the keys are never captured";
 }
 
 TEST_F(KeysPageTest, EnterInTheCaptureBoxDoesNotTakeAKeyInUseToTheNextPage) {

@@ -169,6 +169,14 @@ LPARAM Program::ItemParam(int iItem) const {
   return SendMessageA(Main(), WM_APP_GETITEMRECORD, static_cast<WPARAM>(iItem), 0);
 }
 
+bool Program::WaitUntilBackInItsLoop() const {
+  // The mark is the list's hover time, which the program never sets.
+  static DWORD s_dwMark = 5000;
+  const DWORD dwMark = ++s_dwMark;
+  if (!PostMessageA(List(), LVM_SETHOVERTIME, 0, static_cast<LPARAM>(dwMark))) return false;
+  return e2e::WaitUntil([&] { return static_cast<DWORD>(SendMessageA(List(), LVM_GETHOVERTIME, 0, 0)) == dwMark; });
+}
+
 int Program::ItemImage(int iItem) const {
   LVITEMA stItem{};
   stItem.mask = LVIF_IMAGE;

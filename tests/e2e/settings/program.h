@@ -72,6 +72,12 @@ class Program {
   LRESULT Command(UINT uId) const;
   void PostCommand(UINT uId) const;
 
+  // Returns once the program's thread has come back to its message loop after what it was
+  // doing (a command and the requests it sent meanwhile): messages posted to the list are
+  // taken in order, and only by a message loop, never while the thread waits for the answer
+  // to a message it sent.
+  bool WaitUntilBackInItsLoop() const;
+
   int ItemCount() const;
   std::string ItemText(int iItem, int iSubItem) const;
   // The record number of an item, as the main window tells it (WM_APP_GETITEMRECORD).

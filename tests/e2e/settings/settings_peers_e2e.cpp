@@ -84,7 +84,10 @@ class PeersTest : public ::testing::Test {
     const std::string exe = settings_test::Folder() + "tavrexec.exe";
     if (!CopyFileA((settings_test::ProductFolder() + "tavrexec.exe").c_str(), exe.c_str(), FALSE)) return nullptr;
     if (!m_executor.Start(exe)) return nullptr;
-    return e2e::WaitForWindow(kExecutorName, kExecutorName, e2e::kDefaultTimeoutMs, m_executor.Pid());
+    HWND hWnd = e2e::WaitForWindow(kExecutorName, kExecutorName, e2e::kDefaultTimeoutMs, m_executor.Pid());
+    // Its keys are probed once it has registered them, in its window's creation: a probe
+    // during that would take a key away from it.
+    return hWnd != nullptr && m_executor.WaitForIdle() ? hWnd : nullptr;
   }
   void StopExecutor() {
     if (!m_executor.IsRunning()) return;
@@ -129,7 +132,8 @@ TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
   ASSERT_TRUE(settings_test::WriteFile(
       m_dataPath, settings_test::BuildDataFile({HotKeyRecord("first", VK_F9), HotKeyRecord("second", VK_F10)})));
   ASSERT_TRUE(m_program.Start());
-  ASSERT_NE(StartExecutor(), nullptr);
+  const HWND hExecutor = StartExecutor();
+  ASSERT_NE(hExecutor, nullptr);
   ASSERT_TRUE(e2e::WaitUntil([] { return IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
   m_program.Select({0});
   m_program.PostCommand(IDC_DELETESHORTCUT);
@@ -137,8 +141,13 @@ TEST_F(PeersTest, DeletingAShortcutReachesTheExecutor) {
   ASSERT_NE(hBox, nullptr);
   settings_test::AnswerDialog(hBox, IDYES);
   ASSERT_TRUE(e2e::WaitUntil([&] { return m_program.ItemCount() == 1; }));
-  // The executor lets go of every hot key while it reloads: wait for the state after it.
-  EXPECT_TRUE(e2e::WaitUntil([] { return !IsTaken(kMods, VK_F9) && IsTaken(kMods, VK_F10); }));
+  // The executor lets go of every hot key while it reloads, and a probe meanwhile would take a
+  // key away from it: the keys are looked at once the delete has asked for the reload and the
+  // executor has handled what waits in its queue.
+  ASSERT_TRUE(m_program.WaitUntilBackInItsLoop());
+  ASSERT_TRUE(SyncExecutor(hExecutor));
+  EXPECT_FALSE(IsTaken(kMods, VK_F9));
+  EXPECT_TRUE(IsTaken(kMods, VK_F10));
 }
 
 TEST_F(PeersTest, TrayIconOffRemovesTheIconAndItStaysAwayAfterARestart) {

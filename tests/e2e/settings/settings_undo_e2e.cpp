@@ -5,6 +5,7 @@
 #include "fixture.h"
 
 #include "settings/changes.h"
+#include "store/win/records_seam.h"
 
 namespace settings_test {
 namespace {
@@ -115,6 +116,80 @@ TEST_F(EditMenuTest, CtrlZInTheSearchBoxUndoesTheTyping) {
   EXPECT_TRUE(e2e::WaitUntil([] { return e2e::TextOf(g_hSearchBox).empty(); })) << e2e::TextOf(g_hSearchBox);
   EXPECT_TRUE(ReadShared(m_dataPath) == changed) << "Ctrl+Z in the search box took back the change";
   EXPECT_TRUE(CanUndoChange());
+}
+
+// The same in a name being edited in the list: Ctrl+Z takes back the typing, the rename that is
+// then finished is the change, and Ctrl+Z after it takes the rename back.
+TEST_F(EditMenuTest, CtrlZInANameBeingEditedUndoesTheTyping) {
+  StartWith(FourRecords());
+  m_program.Select({0});
+  PressSpaceInTheList();
+  const std::string switched = ReadShared(m_dataPath);
+  const std::string oldName = GetRecordByNumber(0)->szDescription;
+  ASSERT_TRUE(e2e::Activate(m_program.Main()));
+  m_program.PostCommand(IDC_RENAMESHORTCUT);
+  HWND hEdit = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    return (hEdit = reinterpret_cast<HWND>(SendMessageA(m_program.List(), LVM_GETEDITCONTROL, 0, 0))) != nullptr;
+  }));
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    GUITHREADINFO stInfo{};
+    stInfo.cbSize = sizeof stInfo;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(hEdit, nullptr), &stInfo) && stInfo.hwndFocus == hEdit;
+  }));
+  ASSERT_TRUE(e2e::PressKey(VK_END));
+  ASSERT_TRUE(e2e::TypeText("xyz"));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hEdit) == oldName + "xyz"; })) << e2e::TextOf(hEdit);
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Z'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(hEdit) == oldName; })) << e2e::TextOf(hEdit);
+  EXPECT_TRUE(ReadShared(m_dataPath) == switched) << "Ctrl+Z in the name box took back the change";
+  ASSERT_TRUE(e2e::TypeText("2"));
+  ASSERT_TRUE(e2e::PressKey(VK_RETURN));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return std::string(GetRecordByNumber(0)->szDescription) == oldName + "2"; }));
+  EXPECT_STREQ(UndoChangeLabel(), "Rename");
+  ASSERT_TRUE(e2e::PressKeys({VK_CONTROL, 'Z'}));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ReadShared(m_dataPath) == switched; }));
+}
+
+// An undo the disk refuses: the user is told once, the file stays as it is, the change can
+// still be undone, and is once the disk takes writes again.
+std::vector<std::string>* gs_pMessages = nullptr;
+int WINAPI RecordStoreMessage(HWND, LPCSTR lpszText, LPCSTR, UINT) {
+  if (gs_pMessages) gs_pMessages->push_back(lpszText ? lpszText : "");
+  return IDOK;
+}
+bool gs_bFailNextWrite = false;
+BOOL WINAPI FailNextDataWrite(HANDLE h, LPCVOID lpData, DWORD cb, LPDWORD lpcbWritten, LPOVERLAPPED lpAt) {
+  if (gs_bFailNextWrite && h == g_hDataFile) {
+    gs_bFailNextWrite = false;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return WriteFile(h, lpData, cb, lpcbWritten, lpAt);
+}
+
+TEST_F(EditMenuTest, RefusedUndoKeepsTheChangeToUndo) {
+  StartWith(FourRecords());
+  const std::string before = ReadShared(m_dataPath);
+  m_program.Select({1});
+  PressSpaceInTheList();
+  const std::string after = ReadShared(m_dataPath);
+  ASSERT_FALSE(after == before);
+  std::vector<std::string> messages;
+  gs_pMessages = &messages;
+  g_stRecordStoreCalls.pfnMessageBoxA = &RecordStoreMessage;
+  g_stRecordStoreCalls.pfnWriteFile = &FailNextDataWrite;
+  gs_bFailNextWrite = true;
+  m_program.Command(IDC_UNDO);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(ReadShared(m_dataPath) == after);
+  EXPECT_TRUE(CanUndoChange());
+  EXPECT_FALSE(CanRedoChange());
+  m_program.Command(IDC_UNDO);
+  EXPECT_TRUE(ReadShared(m_dataPath) == before);
+  EXPECT_EQ(messages.size(), 1u);
+  g_stRecordStoreCalls = DefaultRecordStoreCalls();
+  gs_pMessages = nullptr;
 }
 
 }  // namespace

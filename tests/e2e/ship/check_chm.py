@@ -17,8 +17,9 @@ import sys
 import tempfile
 import urllib.parse
 
-# Opened by the settings program: its Help menu and F1 show the contents topic.
-TOPICS_OPENED = ["ManagingKeyboardShortcuts.html"]
+# Opened by the settings program: its Help menu and F1 show the contents topic, the import
+# preview's Help button its own page.
+TOPICS_OPENED = ["ManagingKeyboardShortcuts.html", "ImportExport.html"]
 TITLE = "Tavrin Help"
 # The pages that describe windows, and the pictures of them each must show: the main window
 # in its views, each kind of wizard page, the Keys page's three states, the property sheet,

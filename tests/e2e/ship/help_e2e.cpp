@@ -18,6 +18,7 @@
 #include "store/actiontypes.h"
 #include "store/filename.h"
 #include "tooltips.h"
+#include "winhelp_recorder.h"
 
 namespace {
 
@@ -26,91 +27,6 @@ constexpr char kSettingsKey[] = "Software\\Brellic\\Tavrin";
 constexpr WORD kHelpContents = 226;
 constexpr WORD kAbout = 232;
 constexpr char kOkHelpText[] = "Closes the dialog box without saving any changes you made.";
-
-// WinHelp's own window: WinHelp hands every request to the window of this class with
-// WM_COPYDATA. This one, in the test's process, records the requests instead of showing a
-// help file.
-constexpr char kWinHelpClass[] = "MS_WINHELP";
-constexpr ULONG_PTR kWinHelpCopyDataId = 0xA1DE505;
-
-struct WinHelpRequest {
-  WORD command;
-  LONG data;
-  std::string file;
-};
-
-class WinHelpRecorder {
- public:
-  WinHelpRecorder() {
-    m_hReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_hThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
-    WaitForSingleObject(m_hReady, 10000);
-  }
-  ~WinHelpRecorder() {
-    if (m_hWnd != nullptr) PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-    WaitForSingleObject(m_hThread, 10000);
-    CloseHandle(m_hThread);
-    CloseHandle(m_hReady);
-  }
-  bool Ok() const { return m_hWnd != nullptr; }
-  std::vector<WinHelpRequest> Requests() {
-    std::vector<WinHelpRequest> copy;
-    EnterCriticalSection(&s_lock);
-    copy = s_requests;
-    LeaveCriticalSection(&s_lock);
-    return copy;
-  }
-
- private:
-  static DWORD WINAPI ThreadProc(LPVOID lpParam) {
-    auto* self = static_cast<WinHelpRecorder*>(lpParam);
-    InitializeCriticalSection(&s_lock);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kWinHelpClass;
-    RegisterClassA(&wc);
-    self->m_hWnd = CreateWindowA(kWinHelpClass, "WinHelp recorder", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
-    SetEvent(self->m_hReady);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    UnregisterClassA(kWinHelpClass, wc.hInstance);
-    return 0;
-  }
-  static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_COPYDATA) {
-      const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-      if (cds->dwData == kWinHelpCopyDataId && cds->cbData >= 16) {
-        // The request block: size, command, data, reserved, offset of the file name, ...
-        const auto* bytes = static_cast<const BYTE*>(cds->lpData);
-        WinHelpRequest request{};
-        std::memcpy(&request.command, bytes + 2, sizeof request.command);
-        std::memcpy(&request.data, bytes + 4, sizeof request.data);
-        WORD ofsFile = 0;
-        std::memcpy(&ofsFile, bytes + 12, sizeof ofsFile);
-        if (ofsFile != 0 && ofsFile < cds->cbData) {
-          request.file.assign(reinterpret_cast<const char*>(bytes + ofsFile), strnlen(reinterpret_cast<const char*>(bytes + ofsFile), cds->cbData - ofsFile));
-        }
-        EnterCriticalSection(&s_lock);
-        s_requests.push_back(request);
-        LeaveCriticalSection(&s_lock);
-      }
-      return TRUE;
-    }
-    if (uMsg == WM_CLOSE) {
-      DestroyWindow(hWnd);
-      PostQuitMessage(0);
-      return 0;
-    }
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-  }
-  static inline CRITICAL_SECTION s_lock;
-  static inline std::vector<WinHelpRequest> s_requests;
-  HANDLE m_hReady = nullptr;
-  HANDLE m_hThread = nullptr;
-  HWND m_hWnd = nullptr;
-};
 
 // A handler for a URL scheme that records what it was asked to open: the scheme's open
 // command is the recorder, and the DDE conversation that would go to the browser is removed.
@@ -430,7 +346,7 @@ TEST_F(HelpTest, AControlWithoutATopicShowsNothing) {
 // refuses both, and the program then asks for the control's topic as a popup.
 TEST_F(HelpTest, WithTheWinHelpFileTheRequestGoesToWinHelp) {
   ASSERT_TRUE(e2e::WriteFileBytes(m_folder + "tavrin_contexthelp.hlp", std::string("?_\x03\x00", 4)));
-  WinHelpRecorder winhelp;
+  e2e::WinHelpRecorder winhelp;
   ASSERT_TRUE(winhelp.Ok());
   const HWND hMain = StartProgram();
   ASSERT_NE(hMain, nullptr);

@@ -214,9 +214,12 @@ TEST_F(UndoTest, DeletesOfOneAndOfThreeAreUndoneAndRedoneByteForByte) {
   EXPECT_EQ(e2e::ListViewItemText(m_hList, 2, 0), "Shortcut 2");
   EXPECT_EQ(e2e::ListViewItemState(m_hList, 2, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
   EXPECT_EQ(SelectedCount(), 1);
-  EXPECT_EQ(m_executor.Reloads(), lReloads + 1);
+  // The reload may be sent or posted: counted once it has arrived.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() >= lReloads + 1; }));
   EXPECT_TRUE(RedoGives(afterOne));
-  EXPECT_EQ(m_executor.Reloads(), lReloads + 2);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return m_executor.Reloads() >= lReloads + 2; }));
+  ASSERT_TRUE(m_program.WaitForIdle());
+  EXPECT_EQ(m_executor.Reloads(), lReloads + 2) << "one reload for each undo and redo";
 
   // Three at once: items 1 to 3 of the seven.
   ASSERT_TRUE(UndoGives(before));

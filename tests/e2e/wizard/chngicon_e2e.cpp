@@ -154,6 +154,33 @@ TEST_F(ChangeIconTest, WrongFilesAreReportedAndATypedFileIsListedBeforeItCanBeCh
   DeleteFileA(textFile.c_str());
 }
 
+// The file name in the box compared with the listed file ignoring letter case: the same file
+// typed in other letters is no new file, and OK returns the selected icon at once.
+TEST_F(ChangeIconTest, TheListedFileTypedInOtherLettersIsNoNewFile) {
+  const std::string shell32 = SystemFile("shell32.dll");
+  StartWithIcon(shell32, 0);
+  HWND hDialog = OpenDialog();
+  ASSERT_TRUE(hDialog);
+  std::string otherCase = e2e::ControlText(hDialog, kFileBox);
+  ASSERT_EQ(lstrcmpiA(otherCase.c_str(), shell32.c_str()), 0) << otherCase;
+  for (char& c : otherCase) {
+    char sz[2] = {c, '\0'};
+    if (IsCharUpperA(c)) {
+      CharLowerBuffA(sz, 1);
+    } else {
+      CharUpperBuffA(sz, 1);
+    }
+    c = sz[0];
+  }
+  ASSERT_NE(otherCase, e2e::ControlText(hDialog, kFileBox));
+  SetWindowTextA(GetDlgItem(hDialog, kFileBox), otherCase.c_str());
+  SendDlgItemMessageA(hDialog, kIconList, LB_SETCURSEL, 2, 0);
+  Click(hDialog, IDOK);
+  ASSERT_TRUE(e2e::WaitForWindowGone(hDialog, 5000)) << "OK listed the same file again";
+  EXPECT_TRUE(e2e::WaitUntil([&] { return WorkingIconIndex() == 2; }, 3000)) << WorkingIconIndex();
+  CloseSheet(m_hSheet);
+}
+
 TEST_F(ChangeIconTest, CancelLeavesTheIconAndTheSheetUnchanged) {
   StartWithIcon("", -136);
   HWND hDialog = OpenDialog();

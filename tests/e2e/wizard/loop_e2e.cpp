@@ -224,14 +224,8 @@ TEST_F(LoopTest, ANewShortcutWorksAtOnceAndItsChangedKeyAndNameToo) {
   HWND hSheetKeys = SwitchTab(hSheet, 1, kCaptureBox);
   ASSERT_TRUE(hSheetKeys);
   HWND hCapture = GetDlgItem(hSheetKeys, kCaptureBox);
-  ASSERT_TRUE(ClickAt(hCapture, CenterOf(hCapture)));
-  // The keys go into the box once the click has given it the focus (on a busy machine that
-  // can take longer than the click's pause).
-  ASSERT_TRUE(e2e::WaitUntil([&] {
-    GUITHREADINFO stInfo{};
-    stInfo.cbSize = sizeof stInfo;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(hSheet, nullptr), &stInfo) && stInfo.hwndFocus == hCapture;
-  }));
+  // The keys go into the box once it has the focus.
+  ASSERT_TRUE(wizard_input::TabTo(hSheet, hCapture));
   e2e::PressKeys({VK_CONTROL, VK_MENU, VK_F8});
   ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ControlText(hSheetKeys, kCaptureBox) == "Ctrl + Alt + F8"; }))
       << e2e::ControlText(hSheetKeys, kCaptureBox);

@@ -16,6 +16,27 @@ inline bool ClickAt(HWND hWnd, POINT pt) {
   return bSent;
 }
 
+// The keyboard focus of another process's dialog.
+inline HWND FocusOf(HWND hDialog) {
+  GUITHREADINFO stInfo{};
+  stInfo.cbSize = sizeof stInfo;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(hDialog, nullptr), &stInfo) ? stInfo.hwndFocus : nullptr;
+}
+
+// Gives a control of another process's sheet the focus as a user does with the keyboard:
+// Tab, once the focus has moved each time, until it is there (at most a round of the sheet's
+// controls). A real click cannot be relied on there: Wine may hand a program the motion of a
+// move-and-click only after the button, and the click then lands where the pointer was.
+inline bool TabTo(HWND hSheet, HWND hControl) {
+  for (int i = 0; i < 24; ++i) {
+    const HWND hBefore = FocusOf(hSheet);
+    if (hBefore == hControl) return true;
+    if (!e2e::PressKey(VK_TAB)) return false;
+    if (!e2e::WaitUntil([&] { return FocusOf(hSheet) != hBefore; })) return false;
+  }
+  return FocusOf(hSheet) == hControl;
+}
+
 inline POINT CenterOf(HWND hWnd) {
   RECT rc{};
   GetClientRect(hWnd, &rc);

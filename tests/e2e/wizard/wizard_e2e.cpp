@@ -165,6 +165,8 @@ TEST_F(WizardTest, ActionTreeShowsGroupsAndTypesSortedAndOffersNextOnlyForATypeW
                          TVIS_EXPANDED) &
             TVIS_EXPANDED) != 0;
   }, 3000));
+  // The press of Next a double click on a type posts has had its turn: still the Action page.
+  WaitForPostedMessages(hTree);
   EXPECT_TRUE(GetDlgItem(CurrentPage(hWizard), 247));
   SendMessageA(hTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FindTreeItem(hTree, {"Windows Shell"})));
   Sleep(300);  // not taken for the second click of a double click
@@ -281,6 +283,30 @@ TEST_F(WizardTest, DefaultNameAndIconFollowTheSettingsUntilTheUserEditsThem) {
   // An Open Folder shortcut's icon: the program's own icon 138.
   EXPECT_STREQ(g_lpstRecordToEdit->szIconFile, "");
   EXPECT_EQ(g_lpstRecordToEdit->iIconIndex, -138);
+  CloseSheet(hWizard);
+}
+
+// The proposal is compared letter for letter: a name the user only wrote in other letters
+// is the user's own, kept when the settings change, and "Default Name" offers the proposal.
+TEST_F(WizardTest, ANameInOtherLettersThanTheProposalIsTheUsersOwn) {
+  StartWith({});
+  const std::string alpha = ToolPath("alpha.exe");
+  const std::string beta = ToolPath("beta.exe");
+  HWND hWizard = OpenWizard();
+  ASSERT_TRUE(hWizard);
+  HWND hSettings = ChooseType(hWizard, kStartProgram, kProgramBox);
+  ASSERT_TRUE(hSettings);
+  SetWindowTextA(GetDlgItem(hSettings, kProgramBox), alpha.c_str());
+  HWND hName = ForwardToNamePage(hWizard);
+  ASSERT_TRUE(hName);
+  ASSERT_EQ(TextOfControl(hName, 2012), "Start Alpha");
+  SetWindowTextA(GetDlgItem(hName, 2012), "start alpha");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hName, 2013)));
+  ASSERT_TRUE(BackToSettingsPage(hWizard, kProgramBox));
+  SetWindowTextA(GetDlgItem(hSettings, kProgramBox), beta.c_str());
+  ASSERT_TRUE(ForwardToNamePage(hWizard));
+  EXPECT_EQ(TextOfControl(hName, 2012), "start alpha");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hName, 2013)));
   CloseSheet(hWizard);
 }
 

@@ -147,6 +147,19 @@ bool DoubleClickTreeItem(HWND hTree, const std::vector<std::string>& path) {
   return true;
 }
 
+void WaitForPostedMessages(HWND hTree) {
+  // The colour of the tree's insert mark, which it never shows here, carries a mark through
+  // the queue: posted messages of one thread are taken in order. Twice, for what the first
+  // round posted.
+  static COLORREF s_crMark = RGB(1, 2, 3);
+  for (int i = 0; i < 2; ++i) {
+    const COLORREF crMark = ++s_crMark;
+    PostMessageA(hTree, TVM_SETINSERTMARKCOLOR, 0, static_cast<LPARAM>(crMark));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return static_cast<COLORREF>(SendMessageA(hTree, TVM_GETINSERTMARKCOLOR, 0, 0)) == crMark; }));
+  }
+}
+
 RECT ControlRectInDialogUnits(HWND hPage, int id) {
   RECT rc{};
   GetWindowRect(GetDlgItem(hPage, id), &rc);

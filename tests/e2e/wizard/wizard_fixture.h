@@ -53,6 +53,10 @@ bool DoubleClickTreeItem(HWND hTree, const std::vector<std::string>& path);
 // A double click at a point of a window's client area (its mouse messages).
 void DoubleClickAt(HWND hWnd, POINT ptClient);
 
+// Returns once the tree's thread has handled every message posted to its windows before the
+// call, and what they posted in turn (a double click posts the press of Next).
+void WaitForPostedMessages(HWND hTree);
+
 // The rectangle of a control in dialog units of its page (the page's own conversion).
 RECT ControlRectInDialogUnits(HWND hPage, int id);
 
