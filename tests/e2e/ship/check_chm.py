@@ -2,7 +2,9 @@
 """Checks the compiled help file as a user's viewer reads it: lists and unpacks Tavrin.chm
 (libchm's enum_chmLib and extract_chmLib), then checks that the topics the programs open are
 in it, that every page the contents and the index name is in it, that every link and picture
-of every page resolves to a file of the help file (or an anchor of that page), and that the
+of every page resolves to a file of the help file (or an anchor of that page), that every
+picture a page names is a picture of a window in the file and every picture in the file is
+shown, that each page that describes a window shows the pictures of it, and that the
 window the viewer opens carries the product's title.
 
   check_chm.py path/to/Tavrin.chm
@@ -19,12 +21,41 @@ import urllib.parse
 # preview's Help button its own page.
 TOPICS_OPENED = ["ManagingKeyboardShortcuts.html", "ImportExport.html"]
 TITLE = "Tavrin Help"
+# The pages that describe windows, and the pictures of them each must show: the main window
+# in its views, each kind of wizard page, the Keys page's three states, the property sheet,
+# the Change Icon dialog, the tray menu, and a settings page of every group of actions.
+PICTURES_SHOWN = {
+    "GettingStarted.html": ["main-details"],
+    "ManagingKeyboardShortcuts.html": ["main-details", "main-largeicons", "main-smallicons", "main-list"],
+    "Wizard.html": ["wizard-action", "wizard-settings", "keys-usable", "wizard-name"],
+    "KeysPage.html": ["keys-usable", "keys-notrecommended", "keys-inuse"],
+    "PropertySheet.html": ["sheet"],
+    "ChangeIcon.html": ["changeicon"],
+    "TrayIcon.html": ["tray-menu"],
+    "ActionsWindowsShell.html": ["page-startprogram"],
+    "ActionsInternet.html": ["page-openurl"],
+    "ActionsText.html": ["page-pastetext"],
+    "ActionsWindowControl.html": ["page-dock"],
+    "ActionsDisplay.html": ["page-videomode"],
+    "ActionsMultimedia.html": ["page-volume"],
+    "ActionsSystem.html": ["page-shutdown"],
+}
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+def png_size(path):
+    """Width and height of a PNG file, or None when it is none."""
+    with open(path, "rb") as fh:
+        head = fh.read(24)
+    if len(head) < 24 or head[:8] != PNG_SIGNATURE or head[12:16] != b"IHDR":
+        return None
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
 class Links(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.links, self.anchors, self.locals = [], set(), []
+        self.links, self.anchors, self.locals, self.images = [], set(), [], []
         self.title = None
         self._in_title = False
 
@@ -33,6 +64,8 @@ class Links(html.parser.HTMLParser):
         for key in ("href", "src"):
             if key in a and a[key] is not None:
                 self.links.append(a[key])
+        if tag == "img" and a.get("src"):
+            self.images.append(a["src"])
         if "name" in a and tag == "a":
             self.anchors.add(a["name"])
         if "id" in a:
@@ -65,6 +98,7 @@ def main():
             if topic not in names:
                 problems.append("topic %s is not in the help file" % topic)
         pages = sorted(f for f in files if f.lower().endswith((".html", ".htm", ".hhc", ".hhk")))
+        shown = set()
         if len(pages) < 10:
             problems.append("only %d pages" % len(pages))
         for page in pages:
@@ -89,6 +123,26 @@ def main():
                         continue
                 if url.fragment and not path and url.fragment not in parser.anchors:
                     problems.append("%s: anchor %s is not on the page" % (page, target))
+            # Pictures: each one a page shows is a real picture of a window.
+            for image in parser.images:
+                path = os.path.normpath(os.path.join(os.path.dirname(page), urllib.parse.unquote(image))).replace(os.sep, "/")
+                shown.add(path.lower())
+                if path.lower() not in lower:
+                    continue  # reported above as a link that leads nowhere
+                size = png_size(os.path.join(out, lower[path.lower()]))
+                if size is None:
+                    problems.append("%s: picture %s is not a PNG picture" % (page, image))
+                elif size[0] < 100 or size[1] < 50:
+                    problems.append("%s: picture %s is only %dx%d" % (page, image, size[0], size[1]))
+            for name in PICTURES_SHOWN.get(page, []):
+                if "pictures/%s.png" % name not in [i.lower() for i in parser.images]:
+                    problems.append("%s: does not show the picture %s" % (page, name))
+        for page in PICTURES_SHOWN:
+            if page not in files:
+                problems.append("page %s, which should show pictures, is not in the help file" % page)
+        for f in sorted(files):
+            if f.lower().endswith(".png") and f.lower() not in shown:
+                problems.append("picture %s is shown by no page" % f)
         with open(os.path.join(out, "#WINDOWS"), "rb") as fh:
             windows = fh.read()
         with open(os.path.join(out, "#STRINGS"), "rb") as fh:
@@ -99,7 +153,8 @@ def main():
             problems.append("the help file defines no window")
     for p in problems:
         print("problem:", p)
-    print("%s: %d pages, %d problems" % (chm, len(pages), len(problems)))
+    pictures = sum(1 for f in files if f.lower().endswith(".png"))
+    print("%s: %d pages, %d pictures, %d problems" % (chm, len(pages), pictures, len(problems)))
     return 1 if problems else 0
 
 
